@@ -1,0 +1,144 @@
+// Forms and the application object with its message loop.
+//
+// Contract:
+// - A form's native window is created on first request, from its settings:
+//   borderless for bsNone, client area ClientWidth x ClientHeight (with AutoSize
+//   the extent of its visible controls when they reach further), centred on the
+//   screen for poScreenCenter. Its Canvas draws on the client area; what is
+//   drawn there shows on screen at once.
+// - OnCreate runs once, after the form and its components are built
+//   (AfterConstruction); OnDestroy runs when the form is freed, after it is
+//   hidden and before its window and components are destroyed.
+// - OnActivate runs whenever the window becomes the active window; OnKeyDown
+//   for each key press, with the virtual key code and the modifier state.
+// - Close of the main form terminates the application.
+// - An exception escaping an event handler is shown by ShowException (an
+//   error box on a display, the message on stderr otherwise) and the program
+//   goes on.
+// - Run shows the main form and loops until terminated: it handles the next
+//   waiting message; when none waits it runs the idle step: Done := true, the
+//   OnIdle handler, then, only while Done is still true, it waits for the next
+//   message and handles it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/controls.h"
+
+namespace platform {
+
+namespace native {
+struct TEvent;
+}
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable };
+enum class TPosition { poDesigned, poScreenCenter };
+
+enum TShiftFlag : std::uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = std::uint8_t;
+using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, TShiftState shift)>;
+using TIdleEvent = std::function<void(TObject* sender, bool& done)>;
+
+struct TFontSettings {
+  std::string Name;
+  std::int32_t Height = 0;
+  std::int32_t Charset = 0;
+  TColor Color = clWindowText;
+  std::uint8_t Style = 0;
+};
+
+class TForm : public TWinControl {
+ public:
+  static inline const TClass Class{"TForm", &TWinControl::Class};
+  explicit TForm(TComponent* owner, const TClass& cls = Class);
+  ~TForm() override;
+
+  TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+  std::int32_t ClientWidth = 0;
+  std::int32_t ClientHeight = 0;
+  bool AutoSize = false;
+  TPosition Position = TPosition::poDesigned;
+  TColor Color = clBtnFace;
+  std::string Caption;
+  TFontSettings Font;
+  bool KeyPreview = false;
+  bool OldCreateOrder = false;
+  std::int32_t PixelsPerInch = 96;
+  std::int32_t TextHeight = 13;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDestroy;
+  TKeyEvent OnKeyDown;
+
+  // Draws on the client area of the window (created if need be).
+  TCanvas* Canvas();
+  void Show();
+  void Hide();
+  void Close();
+  // Paints the background colour and the visible graphic controls.
+  void Paint();
+
+  void AfterConstruction();
+  void BeforeDestruction() override;
+  void HandleEvent(const native::TEvent& event);
+
+ protected:
+  HWND CreateWnd() override;
+
+ private:
+  TCanvas canvas_;
+  HDC windowDc_ = nullptr;
+  bool destroying_ = false;
+};
+
+class TApplication : public TComponent {
+ public:
+  static inline const TClass Class{"TApplication", &TComponent::Class};
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize() {}
+  // Creates a form owned by the application; the first becomes the main form.
+  // The reference is set before the form's create handler runs.
+  template <class T>
+  void CreateForm(T*& reference)
+  {
+    reference = nullptr;
+    T* form = new T(this);
+    reference = form;
+    if (!mainForm_) mainForm_ = form;
+    form->AfterConstruction();
+  }
+  void Run();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  TForm* MainForm() const { return mainForm_; }
+  const std::string& ExeName() const { return exeName_; }
+  void ShowException(const std::exception& error);
+
+  // Parts of the loop, for tools that drive it step by step.
+  void ShowMainForm();
+  // Handles every waiting message; returns false when none was waiting.
+  bool ProcessMessages();
+  // Runs the OnIdle handler as the idle step does and returns Done; an
+  // exception from the handler is shown and leaves Done as it was.
+  bool RunIdleHandler();
+
+  TIdleEvent OnIdle;
+
+ private:
+  void Dispatch(const native::TEvent& event);
+  void Notification(TComponent* component, TOperation operation) override;
+
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  std::string exeName_;
+};
+
+// The application object of the program.
+extern TApplication* Application;
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// Native windows and the event queue, over SDL. Private to the platform layer.
+//
+// A top-level window is an SDL window with a 32-bit frame of its client area
+// that contexts draw into (see WindowObject). A child window has no pixels of
+// its own; it exists so that a control has a native handle. Destroying a
+// window destroys its children first and runs each one's destroy hook.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "gdi_internal.h"
+
+namespace platform::native {
+
+struct TWindowParams {
+  std::int32_t ClientWidth = 0;
+  std::int32_t ClientHeight = 0;
+  bool Borderless = false;
+  bool Centred = false;
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::string Caption;
+};
+
+// Hidden until ShowWindow. Throws Exception when no window can be opened.
+HWND CreateTopLevel(const TWindowParams& params);
+HWND CreateChild(HWND parent);
+void DestroyWindow(HWND window);
+void SetDestroyHook(HWND window, std::function<void()> hook);
+bool IsWindow(HWND window);
+void ShowWindow(HWND window, bool show);
+// pixels: width x height, 32-bit blue, green, red, alpha, top row first.
+void SetWindowIcon(HWND window, std::int32_t width, std::int32_t height, const std::uint32_t* pixels);
+
+enum class TEventKind { None, Quit, KeyDown, Paint, Activate, Deactivate, Close };
+
+struct TEvent {
+  TEventKind Kind = TEventKind::None;
+  HWND Window = nullptr;
+  std::uint16_t Key = 0;  // virtual key code
+  bool Shift = false;
+  bool Ctrl = false;
+  bool Alt = false;
+};
+
+bool PollEvent(TEvent& event);
+void WaitEvent(TEvent& event);
+void PostQuit();
+
+// True when windows appear on a real display (not the dummy driver).
+bool HasDisplay();
+std::string VideoDriver();
+void ShowErrorBox(const std::string& title, const std::string& message);
+
+}  // namespace platform::native

@@ -1,0 +1,300 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "native.h"
+#include "platform/sysutils.h"
+
+namespace platform::native {
+
+namespace {
+
+class Window : public WindowObject {
+ public:
+  Window* Parent = nullptr;
+  std::vector<Window*> Children;
+  std::function<void()> Hook;
+  SDL_Window* Sdl = nullptr;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::vector<std::uint32_t> Pixels;
+  bool Shown = false;
+
+  std::int32_t ClientWidth() const override { return Width; }
+  std::int32_t ClientHeight() const override { return Height; }
+  std::uint32_t* Frame() override { return Sdl ? Pixels.data() : nullptr; }
+  void Present(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
+};
+
+std::vector<Window*>& AllWindows()
+{
+  static std::vector<Window*> windows;
+  return windows;
+}
+
+std::deque<TEvent>& Pending()
+{
+  static std::deque<TEvent> pending;
+  return pending;
+}
+
+Window* Find(HWND handle)
+{
+  auto& all = AllWindows();
+  const auto it = std::find(all.begin(), all.end(), static_cast<Window*>(handle));
+  return it == all.end() ? nullptr : *it;
+}
+
+Window* FindSdl(std::uint32_t id)
+{
+  for (Window* w : AllWindows())
+    if (w->Sdl && SDL_GetWindowID(w->Sdl) == id) return w;
+  return nullptr;
+}
+
+void InitVideo()
+{
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // The window surface path needs no OpenGL; without this hint SDL probes it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
+}
+
+void Window::Present(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+{
+  if (!Sdl || !Shown) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(Sdl);
+  if (!surface) return;
+  x = std::max(x, 0), y = std::max(y, 0);
+  w = std::min({w, Width - x, surface->w - x});
+  h = std::min({h, Height - y, surface->h - y});
+  if (w <= 0 || h <= 0) return;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  auto* dst = static_cast<std::uint8_t*>(surface->pixels) + std::int64_t{y} * surface->pitch +
+              std::int64_t{x} * surface->format->BytesPerPixel;
+  const std::uint32_t* src = Pixels.data() + std::int64_t{y} * Width + x;
+  const auto format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    for (std::int32_t row = 0; row < h; ++row)
+      std::memcpy(dst + std::int64_t{row} * surface->pitch, src + std::int64_t{row} * Width, std::size_t(w) * 4);
+  } else {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, src, Width * 4, format, dst, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  const SDL_Rect rect{x, y, w, h};
+  SDL_UpdateWindowSurfaceRects(Sdl, &rect, 1);
+}
+
+std::uint16_t VirtualKey(SDL_Keycode key)
+{
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint16_t>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint16_t>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<std::uint16_t>(112 + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_ESCAPE: return 27;
+    case SDLK_RETURN: return 13;
+    case SDLK_SPACE: return 32;
+    case SDLK_TAB: return 9;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
+    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_HOME: return 36;
+    case SDLK_END: return 35;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    default: return 0;
+  }
+}
+
+bool Translate(const SDL_Event& e, TEvent& out)
+{
+  out = TEvent{};
+  switch (e.type) {
+    case SDL_QUIT: {
+      // The last window was asked to close.
+      for (Window* w : AllWindows())
+        if (w->Sdl) {
+          out.Kind = TEventKind::Close;
+          out.Window = w;
+          return true;
+        }
+      return false;
+    }
+    case SDL_KEYDOWN: {
+      Window* w = FindSdl(e.key.windowID);
+      if (!w) return false;
+      out.Kind = TEventKind::KeyDown;
+      out.Window = w;
+      out.Key = VirtualKey(e.key.keysym.sym);
+      out.Shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      out.Ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+      out.Alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      return true;
+    }
+    case SDL_WINDOWEVENT: {
+      Window* w = FindSdl(e.window.windowID);
+      if (!w) return false;
+      out.Window = w;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: out.Kind = TEventKind::Paint; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.Kind = TEventKind::Activate; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.Kind = TEventKind::Deactivate; return true;
+        case SDL_WINDOWEVENT_CLOSE: out.Kind = TEventKind::Close; return true;
+        default: return false;
+      }
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+HWND CreateTopLevel(const TWindowParams& params)
+{
+  InitVideo();
+  auto window = std::make_unique<Window>();
+  window->Width = std::max(params.ClientWidth, 1);
+  window->Height = std::max(params.ClientHeight, 1);
+  window->Pixels.assign(std::size_t(window->Width) * window->Height, 0);
+  std::uint32_t flags = SDL_WINDOW_HIDDEN;
+  if (params.Borderless) flags |= SDL_WINDOW_BORDERLESS;
+  const int x = params.Centred ? SDL_WINDOWPOS_CENTERED : params.Left;
+  const int y = params.Centred ? SDL_WINDOWPOS_CENTERED : params.Top;
+  window->Sdl = SDL_CreateWindow(params.Caption.c_str(), x, y, window->Width, window->Height, flags);
+  if (!window->Sdl) throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
+  AllWindows().push_back(window.get());
+  return window.release();
+}
+
+HWND CreateChild(HWND parent)
+{
+  auto window = std::make_unique<Window>();
+  if (Window* p = Find(parent)) {
+    window->Parent = p;
+    p->Children.push_back(window.get());
+  }
+  AllWindows().push_back(window.get());
+  return window.release();
+}
+
+void DestroyWindow(HWND handle)
+{
+  Window* w = Find(handle);
+  if (!w) return;
+  while (!w->Children.empty()) DestroyWindow(w->Children.back());
+  if (w->Parent) {
+    auto& siblings = w->Parent->Children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
+  }
+  auto& all = AllWindows();
+  all.erase(std::remove(all.begin(), all.end(), w), all.end());
+  ForgetWindow(w);
+  if (w->Sdl) SDL_DestroyWindow(w->Sdl);
+  auto hook = std::move(w->Hook);
+  delete w;
+  if (hook) hook();
+}
+
+void SetDestroyHook(HWND handle, std::function<void()> hook)
+{
+  if (Window* w = Find(handle)) w->Hook = std::move(hook);
+}
+
+bool IsWindow(HWND handle) { return Find(handle) != nullptr; }
+
+void ShowWindow(HWND handle, bool show)
+{
+  Window* w = Find(handle);
+  if (!w || !w->Sdl || w->Shown == show) return;
+  w->Shown = show;
+  if (show) {
+    SDL_ShowWindow(w->Sdl);
+    SDL_RaiseWindow(w->Sdl);
+    // Drivers without a window manager report no focus: the shown window is
+    // the active one.
+    if (!HasDisplay()) Pending().push_back(TEvent{TEventKind::Activate, w});
+    Pending().push_back(TEvent{TEventKind::Paint, w});
+  } else {
+    SDL_HideWindow(w->Sdl);
+  }
+}
+
+void SetWindowIcon(HWND handle, std::int32_t width, std::int32_t height, const std::uint32_t* pixels)
+{
+  Window* w = Find(handle);
+  if (!w || !w->Sdl || !pixels) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(w->Sdl, icon);
+  SDL_FreeSurface(icon);
+}
+
+bool PollEvent(TEvent& event)
+{
+  if (!Pending().empty()) {
+    event = Pending().front();
+    Pending().pop_front();
+    return true;
+  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (Translate(e, event)) return true;
+  return false;
+}
+
+void WaitEvent(TEvent& event)
+{
+  while (!PollEvent(event)) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      event = TEvent{TEventKind::Quit};
+      return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 100) && Translate(e, event)) return;
+  }
+}
+
+void PostQuit() { Pending().push_back(TEvent{TEventKind::Quit}); }
+
+std::string VideoDriver()
+{
+  const char* name = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  return name ? name : "";
+}
+
+bool HasDisplay()
+{
+  const std::string driver = VideoDriver();
+  return !driver.empty() && driver != "dummy" && driver != "offscreen";
+}
+
+void ShowErrorBox(const std::string& title, const std::string& message)
+{
+  if (HasDisplay()) {
+    SDL_Window* parent = nullptr;
+    for (Window* w : AllWindows())
+      if (w->Sdl && w->Shown) parent = w->Sdl;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), parent) == 0) return;
+  }
+  std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+}
+
+}  // namespace platform::native
