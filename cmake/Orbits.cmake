@@ -1,6 +1,6 @@
 # orbits_embed(TARGET name FILES f1 f2 ...)
 # Turns each file into a byte array in a generated source that is compiled into
-# the static library `name`. The symbol of "background.jpg" is
+# the object library `name`. The symbol of "background.jpg" is
 # orbits_asset_background_jpg with its size in orbits_asset_background_jpg_size;
 # an index (OrbitsAssetIndex) lists every embedded file by its file name.
 function(orbits_embed)
@@ -25,7 +25,8 @@ function(orbits_embed)
   file(WRITE ${index}.in
 "#include \"platform/embedded.h\"\n${index_decls}\nnamespace platform {\nconst EmbeddedFile* EmbeddedFiles(std::size_t& count)\n{\n  static const EmbeddedFile files[] = {\n${index_rows}  };\n  count = sizeof files / sizeof files[0];\n  return files;\n}\n}\n")
   configure_file(${index}.in ${index} COPYONLY)
-  add_library(${E_TARGET} STATIC ${sources} ${index})
+  # An object library: its index must win over the platform's empty default.
+  add_library(${E_TARGET} OBJECT ${sources} ${index})
   target_link_libraries(${E_TARGET} PUBLIC platform)
 endfunction()
 

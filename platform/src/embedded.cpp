@@ -2,6 +2,14 @@
 
 namespace platform {
 
+// Programs without embedded files link this empty index; an asset library's
+// own index replaces it.
+__attribute__((weak)) const EmbeddedFile* EmbeddedFiles(std::size_t& count)
+{
+  count = 0;
+  return nullptr;
+}
+
 std::span<const unsigned char> FindEmbedded(std::string_view name)
 {
   std::size_t count = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "native.h"
+#include "platform/embedded.h"
 #include "platform/sysutils.h"
 
 namespace platform {
@@ -36,7 +37,11 @@ HWND TForm::CreateWnd()
   params.Left = Left();
   params.Top = Top();
   params.Caption = Caption;
-  return native::CreateTopLevel(params);
+  HWND window = native::CreateTopLevel(params);
+  if (Application && !Application->Icon.Empty())
+    native::SetWindowIcon(window, Application->Icon.Width(), Application->Icon.Height(),
+                          Application->Icon.Pixels().data());
+  return window;
 }
 
 TCanvas* TForm::Canvas()
@@ -119,9 +124,22 @@ std::string RunningExecutable()
 }
 }  // namespace
 
-TApplication::TApplication() : TComponent(nullptr, Class), exeName_(RunningExecutable()) {}
+TApplication::TApplication() : TComponent(nullptr, Class), exeName_(RunningExecutable())
+{
+  const auto icon = FindEmbedded("MAINICON");
+  if (icon.empty()) return;
+  try {
+    Icon.LoadFromBytes({icon.data(), icon.size()});
+  } catch (const EInvalidGraphic&) {
+    // A damaged icon leaves the windows with the system's default.
+  }
+}
 
-TApplication::~TApplication() { DestroyComponents(); }
+TApplication::~TApplication()
+{
+  DestroyComponents();
+  native::Shutdown();
+}
 
 void TApplication::Notification(TComponent* component, TOperation operation)
 {

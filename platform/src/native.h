@@ -53,5 +53,7 @@ void PostQuit();
 bool HasDisplay();
 std::string VideoDriver();
 void ShowErrorBox(const std::string& title, const std::string& message);
+// Closes the video subsystem once every window is gone.
+void Shutdown();
 
 }  // namespace platform::native

@@ -297,4 +297,11 @@ void ShowErrorBox(const std::string& title, const std::string& message)
   std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
 }
 
+void Shutdown()
+{
+  while (!AllWindows().empty()) DestroyWindow(AllWindows().back());
+  Pending().clear();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace platform::native

@@ -128,6 +128,9 @@ class TApplication : public TComponent {
   bool RunIdleHandler();
 
   TIdleEvent OnIdle;
+  // The application's icon, read from the resource "MAINICON" when there is
+  // one; every form's window shows it.
+  TIcon Icon;
 
  private:
   void Dispatch(const native::TEvent& event);
