@@ -1,0 +1,79 @@
+# Shared helpers of the end-to-end tests: a private X server with a small
+# window manager, the program started in it, screenshots and pixel probes.
+set -euo pipefail
+
+ORBITS=${ORBITS:?path of the program}
+WORK=$(mktemp -d)
+XPID=""
+WMPID=""
+APP=""
+
+cleanup() {
+  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
+  [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null || true
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_x() {
+  exec 9>"$WORK/displayfd"
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -fp /usr/share/fonts/X11/misc >"$WORK/xvfb.log" 2>&1 &
+  XPID=$!
+  for _ in $(seq 100); do [ -s "$WORK/displayfd" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+  [ "$DISPLAY" != ":" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  evilwm -fn fixed >"$WORK/wm.log" 2>&1 &
+  WMPID=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  kill -0 "$WMPID" 2>/dev/null || fail "window manager did not start: $(cat "$WORK/wm.log")"
+}
+
+# Starts the program on the x11 driver only: with the driver named, SDL cannot
+# fall back to an offscreen one without a window.
+start_app() {
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$ORBITS" >"$WORK/app.log" 2>&1 &
+  APP=$!
+  WIN=""
+  for _ in $(seq 200); do
+    WIN=$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null | head -n1 || true)
+    [ -n "$WIN" ] && break
+    kill -0 "$APP" 2>/dev/null || fail "program ended early: $(cat "$WORK/app.log")"
+    sleep 0.05
+  done
+  [ -n "$WIN" ] || fail "no window appeared"
+  # Keys sent before the window has the focus are lost: wait for it.
+  for _ in $(seq 200); do
+    [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$WIN" ] && break
+    xdotool windowfocus "$WIN" 2>/dev/null || true
+    sleep 0.05
+  done
+  [ "$(xdotool getwindowfocus)" = "$WIN" ] || fail "window never got the focus"
+}
+
+# Waits for the program to end and checks its exit status.
+expect_exit() {
+  local want=$1 status=0
+  for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$APP" 2>/dev/null && fail "program still running"
+  wait "$APP" || status=$?
+  APP=""
+  [ "$status" = "$want" ] || fail "exit status $status, expected $want; output: $(cat "$WORK/app.log")"
+}
+
+shot() { import -window root "$1"; }
+
+# Prints "r,g,b" of a pixel of a picture.
+pixel() {
+  convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
+}
+
+# Number of pixels that differ between the same rectangle of two pictures.
+differing() {
+  local a=$1 b=$2 geometry=$3
+  convert "$a" -crop "$geometry" +repage "$WORK/a.png"
+  convert "$b" -crop "$geometry" +repage "$WORK/b.png"
+  compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true
+}

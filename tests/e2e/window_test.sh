@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The window: borderless, 600 x 450, centred, showing the background picture;
+# other keys are ignored, Escape and Shift+Escape end the program with status 0.
+. "$(dirname "$0")/lib.sh"
+DECODE=${DECODE:?path of decode-picture}
+BACKGROUND=${BACKGROUND:?path of the background picture}
+
+start_x
+start_app
+
+geometry=$(xwininfo -id "$WIN")
+echo "$geometry" | grep -q 'Absolute upper-left X:  212' || fail "window not at x 212: $geometry"
+echo "$geometry" | grep -q 'Absolute upper-left Y:  159' || fail "window not at y 159: $geometry"
+echo "$geometry" | grep -q 'Width: 600' || fail "width not 600"
+echo "$geometry" | grep -q 'Height: 450' || fail "height not 450"
+props=$(xprop -id "$WIN")
+echo "$props" | grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0' || fail "no borderless Motif hints: $props"
+echo "$props" | grep -q '_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0' || fail "window has a frame"
+echo "$props" | grep -q "_NET_WM_PID(CARDINAL) = $APP" || fail "window does not belong to the program"
+
+# Outside the viewport the screen shows the background picture exactly.
+"$DECODE" "$BACKGROUND" "$WORK/background.png"
+shot "$WORK/screen.png"
+for point in "490 10" "599 449" "20 345" "300 440" "560 300" "481 200" "100 337"; do
+  set -- $point
+  want=$(pixel "$WORK/background.png" "$1" "$2")
+  got=$(pixel "$WORK/screen.png" $((212 + $1)) $((159 + $2)))
+  [ "$want" = "$got" ] || fail "client pixel ($1, $2) is $got, background has $want"
+done
+
+# Other keys leave it open.
+xdotool key --window "$WIN" a Left space Return shift+a
+sleep 0.5
+kill -0 "$APP" || fail "another key closed the program"
+
+xdotool key --window "$WIN" Escape
+expect_exit 0
+
+# Shift+Escape too.
+start_app
+xdotool key --window "$WIN" shift+Escape
+expect_exit 0
+echo PASS
