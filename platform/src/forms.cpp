@@ -13,6 +13,8 @@ namespace platform {
 
 TApplication* Application = nullptr;
 
+void UseHeadlessMode() { native::UseHeadless(); }
+
 TForm::TForm(TComponent* owner, const TClass& cls) : TWinControl(owner, cls) {}
 
 TForm::~TForm()

@@ -53,6 +53,7 @@ void PostQuit();
 bool HasDisplay();
 std::string VideoDriver();
 void ShowErrorBox(const std::string& title, const std::string& message);
+void UseHeadless();
 // Closes the video subsystem once every window is gone.
 void Shutdown();
 

@@ -297,6 +297,12 @@ void ShowErrorBox(const std::string& title, const std::string& message)
   std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
 }
 
+void UseHeadless()
+{
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+}
+
 void Shutdown()
 {
   while (!AllWindows().empty()) DestroyWindow(AllWindows().back());

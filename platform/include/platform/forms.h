@@ -144,4 +144,9 @@ class TApplication : public TComponent {
 // The application object of the program.
 extern TApplication* Application;
 
+// Makes the windows and audio of this process headless: windows keep their
+// pixels in memory and show nowhere, audio goes nowhere. Call before the
+// first window or audio device is opened.
+void UseHeadlessMode();
+
 }  // namespace platform

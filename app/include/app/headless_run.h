@@ -1,0 +1,37 @@
+// Runs the real main window, form description, artwork and frame step with no
+// display and a simulated clock, so that any frame can be reproduced exactly.
+//
+// The simulated tick count is Start during the window's creation and during
+// each frame; before idle call k (k = 1 .. Frames) it is Start + k * Period,
+// and the application's idle step runs once, so each idle call runs exactly
+// one frame. The run starts as the program does, with the random seed at 0.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace app {
+
+struct THeadlessOptions {
+  std::uint32_t Frames = 1;
+  std::uint32_t Period = 25;  // at least 25
+  std::uint32_t Start = 0;
+};
+
+struct THeadlessResult {
+  // The back buffer: width x height pixels, red, green, blue, alpha bytes as
+  // stored, top row first.
+  std::int32_t BackWidth = 0;
+  std::int32_t BackHeight = 0;
+  std::vector<std::uint8_t> BackRgba;
+  // The window's client area after its first paint and the frames: red,
+  // green, blue, top row first.
+  std::int32_t WindowWidth = 0;
+  std::int32_t WindowHeight = 0;
+  std::vector<std::uint8_t> WindowRgb;
+};
+
+// Throws platform::Exception when the window cannot be made.
+THeadlessResult RunHeadless(const THeadlessOptions& options);
+
+}  // namespace app
