@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -213,7 +214,10 @@ struct TPixmanSolid {
 struct TSdlSurface {
   SDL_Surface* Surface;
   TSdlSurface(const TPicture& p, bool withAlpha, std::uint8_t* memory) {
-    std::memcpy(memory, p.Pixels.data(), p.Pixels.size() * 4);
+    // SDL's colour key compares the unused byte of XRGB8888 too; it is 0 there.
+    auto* bits = reinterpret_cast<std::uint32_t*>(memory);
+    for (std::size_t i = 0; i < p.Pixels.size(); ++i)
+      bits[i] = withAlpha ? p.Pixels[i] : p.Pixels[i] & 0x00FFFFFFu;
     Surface = SDL_CreateRGBSurfaceWithFormatFrom(
         memory, p.W, p.H, 32, p.W * 4, withAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_XRGB8888);
   }
@@ -315,56 +319,109 @@ double FramePixels() {
   return total;
 }
 
-void BenchFrameOurs(benchmark::State& state, const TKernelSet* set) {
-  TSurface bubble(BubblePicture(64, 64, 3), gArena.Source()),
-      logo(LogoPicture(), gArena.Source() + kLogoOffset),
-      back(RandomPicture(kViewport.W, kViewport.H, false, 5), gArena.Dest());
-  const std::vector<TPlacement> placements = FramePlacements();
-  for (auto _ : state) {
+// One frame on each path, on the arena: construct, Draw any number of times,
+// read back the viewport as a picture (top row first).
+struct TFrameOurs {
+  const TKernelSet* Set;
+  TSurface Bubble{BubblePicture(64, 64, 3), gArena.Source()};
+  TSurface Logo{LogoPicture(), gArena.Source() + kLogoOffset};
+  TSurface Back{RandomPicture(kViewport.W, kViewport.H, false, 5), gArena.Dest()};
+  std::vector<TPlacement> Placements = FramePlacements();
+
+  explicit TFrameOurs(const TKernelSet* set) : Set(set) {}
+  void Draw() {
     TBlitArgs a;
-    for (const TPlacement& p : placements)
-      if (ClipArgs(bubble, back, p.X, p.Y, a)) set->TransparentOpacity(a, kYellow, p.Opacity);
-    if (ClipArgs(logo, back, 0, 0, a)) set->Transparent(a, kYellow);
-    benchmark::ClobberMemory();
+    for (const TPlacement& p : Placements)
+      if (ClipArgs(Bubble, Back, p.X, p.Y, a)) Set->TransparentOpacity(a, kYellow, p.Opacity);
+    if (ClipArgs(Logo, Back, 0, 0, a)) Set->Transparent(a, kYellow);
   }
-  SetRate(state, FramePixels());
+  TPicture Result() {
+    TPicture p{Back.W, Back.H, std::vector<std::uint32_t>(static_cast<std::size_t>(Back.W) * Back.H)};
+    for (int y = 0; y < Back.H; ++y)
+      std::memcpy(&p.At(0, y), Back.Row(y), static_cast<std::size_t>(Back.W) * 4);
+    return p;
+  }
+};
+
+TPicture ReadTopDown(const void* bits, TSize s) {
+  TPicture p{s.W, s.H, std::vector<std::uint32_t>(static_cast<std::size_t>(s.W) * s.H)};
+  std::memcpy(p.Pixels.data(), bits, p.Pixels.size() * 4);
+  return p;
 }
 
-void BenchFramePixman(benchmark::State& state) {
-  TPixmanImage bubble(BubblePicture(64, 64, 3), true, gArena.Source()),
-      logo(LogoPicture(), true, gArena.Source() + kLogoOffset),
-      back(RandomPicture(kViewport.W, kViewport.H, false, 5), false, gArena.Dest());
-  const std::vector<TPlacement> placements = FramePlacements();
-  std::vector<std::unique_ptr<TPixmanSolid>> masks;
-  for (const TPlacement& p : placements) masks.push_back(std::make_unique<TPixmanSolid>(p.Opacity));
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < placements.size(); ++i)
-      pixman_image_composite32(PIXMAN_OP_OVER, bubble.Image, masks[i]->Image, back.Image, 0, 0, 0, 0,
-                               placements[i].X, placements[i].Y, 64, 64);
-    pixman_image_composite32(PIXMAN_OP_OVER, logo.Image, nullptr, back.Image, 0, 0, 0, 0, 0, 0, 178, 41);
-    benchmark::ClobberMemory();
-  }
-  SetRate(state, FramePixels());
-}
+struct TFramePixman {
+  TPixmanImage Bubble{BubblePicture(64, 64, 3), true, gArena.Source()};
+  TPixmanImage Logo{LogoPicture(), true, gArena.Source() + kLogoOffset};
+  TPixmanImage Back{RandomPicture(kViewport.W, kViewport.H, false, 5), false, gArena.Dest()};
+  std::vector<TPlacement> Placements = FramePlacements();
+  std::vector<std::unique_ptr<TPixmanSolid>> Masks;
 
-void BenchFrameSdl(benchmark::State& state) {
-  TSdlSurface bubble(BubblePicture(64, 64, 3), false, gArena.Source()),
-      logo(LogoPicture(), false, gArena.Source() + kLogoOffset),
-      back(RandomPicture(kViewport.W, kViewport.H, false, 5), false, gArena.Dest());
-  SetSdlMode(bubble.Surface, ERoutine::TransparentOpacity, 128);
-  SetSdlMode(logo.Surface, ERoutine::Transparent, 255);
-  const std::vector<TPlacement> placements = FramePlacements();
-  for (auto _ : state) {
-    for (const TPlacement& p : placements) {
-      SDL_SetSurfaceAlphaMod(bubble.Surface, p.Opacity);
+  TFramePixman() {
+    for (const TPlacement& p : Placements) Masks.push_back(std::make_unique<TPixmanSolid>(p.Opacity));
+  }
+  void Draw() {
+    for (std::size_t i = 0; i < Placements.size(); ++i)
+      pixman_image_composite32(PIXMAN_OP_OVER, Bubble.Image, Masks[i]->Image, Back.Image, 0, 0, 0, 0,
+                               Placements[i].X, Placements[i].Y, 64, 64);
+    pixman_image_composite32(PIXMAN_OP_OVER, Logo.Image, nullptr, Back.Image, 0, 0, 0, 0, 0, 0, 178, 41);
+  }
+  TPicture Result() { return ReadTopDown(pixman_image_get_data(Back.Image), kViewport); }
+};
+
+struct TFrameSdl {
+  TSdlSurface Bubble{BubblePicture(64, 64, 3), false, gArena.Source()};
+  TSdlSurface Logo{LogoPicture(), false, gArena.Source() + kLogoOffset};
+  TSdlSurface Back{RandomPicture(kViewport.W, kViewport.H, false, 5), false, gArena.Dest()};
+  std::vector<TPlacement> Placements = FramePlacements();
+
+  TFrameSdl() {
+    SetSdlMode(Bubble.Surface, ERoutine::TransparentOpacity, 128);
+    SetSdlMode(Logo.Surface, ERoutine::Transparent, 255);
+  }
+  void Draw() {
+    for (const TPlacement& p : Placements) {
+      SDL_SetSurfaceAlphaMod(Bubble.Surface, p.Opacity);
       SDL_Rect at{p.X, p.Y, 64, 64};
-      SDL_BlitSurface(bubble.Surface, nullptr, back.Surface, &at);
+      SDL_BlitSurface(Bubble.Surface, nullptr, Back.Surface, &at);
     }
     SDL_Rect at{0, 0, 178, 41};
-    SDL_BlitSurface(logo.Surface, nullptr, back.Surface, &at);
+    SDL_BlitSurface(Logo.Surface, nullptr, Back.Surface, &at);
+  }
+  TPicture Result() { return ReadTopDown(Back.Surface->pixels, kViewport); }
+};
+
+template <class Frame, class... Args>
+void BenchFrame(benchmark::State& state, Args... args) {
+  Frame frame(args...);
+  for (auto _ : state) {
+    frame.Draw();
     benchmark::ClobberMemory();
   }
   SetRate(state, FramePixels());
+}
+
+template <class Frame, class... Args>
+TPicture DrawOneFrame(Args... args) {
+  Frame frame(args...);
+  frame.Draw();
+  return frame.Result();
+}
+
+// The three frames must show the same picture, apart from rounding: pixman
+// and SDL2 divide by 255 where the kernels shift by 8.
+void CheckFramesAgree() {
+  const TPicture ours = DrawOneFrame<TFrameOurs>(&ScalarKernels());
+  const std::pair<const char*, TPicture> others[] = {{"pixman", DrawOneFrame<TFramePixman>()},
+                                                     {"SDL2", DrawOneFrame<TFrameSdl>()}};
+  for (const auto& [name, other] : others) {
+    int worst = 0;
+    for (std::size_t i = 0; i < ours.Pixels.size(); ++i)
+      for (int shift = 0; shift < 24; shift += 8)
+        worst = std::max(worst, std::abs(int((ours.Pixels[i] >> shift) & 255) -
+                                         int((other.Pixels[i] >> shift) & 255)));
+    std::printf("Frame check: %s differs from the scalar kernels by at most %d per channel%s\n", name,
+                worst, worst > 8 ? "  WARNING: not the same drawing" : "");
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -466,9 +523,10 @@ void RegisterAll() {
   }
   const std::string frame = "Frame/" + SizeName(kViewport) + "/";
   for (const TKernelSet* p : Paths())
-    benchmark::RegisterBenchmark((frame + p->Name).c_str(), BenchFrameOurs, p)->MinTime(kMinTime);
-  benchmark::RegisterBenchmark((frame + "pixman").c_str(), BenchFramePixman)->MinTime(kMinTime);
-  benchmark::RegisterBenchmark((frame + "sdl2").c_str(), BenchFrameSdl)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark((frame + p->Name).c_str(), BenchFrame<TFrameOurs, const TKernelSet*>, p)
+        ->MinTime(kMinTime);
+  benchmark::RegisterBenchmark((frame + "pixman").c_str(), BenchFrame<TFramePixman>)->MinTime(kMinTime);
+  benchmark::RegisterBenchmark((frame + "sdl2").c_str(), BenchFrame<TFrameSdl>)->MinTime(kMinTime);
 }
 
 }  // namespace
@@ -476,6 +534,7 @@ void RegisterAll() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  CheckFramesAgree();
   RegisterAll();
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
