@@ -1,13 +1,19 @@
-// AVX2 kernels: eight pixels a step, the remaining pixels of a row by the scalar
-// formulas. Loads and stores are unaligned and never reach past a row's end.
-// This file is compiled with -mavx2 and its set is handed out only after the
-// processor reported AVX2.
+// AVX2 kernels: eight pixels a step, two steps a turn, the remaining pixels of
+// a row by the scalar formulas. Loads and stores are unaligned and never reach
+// past a row's end. This file is compiled with -mavx2 and its set is handed out
+// only after the processor reported AVX2.
 //
-// The blends are those of the SSE2 file on twice the width: each byte widened
-// to a 16-bit lane, (s * ws + d * wd) >> 8 exact in 16 bits, blue, green, red
-// weighted w and 255 - w, the alpha lane 0 and 256 so the destination alpha
-// comes back unchanged. Unpack and pack both work within 128-bit halves, so
-// pixels come back in their places.
+// The blends run on vpmaddubsw, which multiplies unsigned bytes by signed bytes
+// and adds neighbouring products. Source and destination bytes are interleaved
+// and biased to signed (x - 128); the weight pairs are (w, 255 - w) for blue,
+// green and red, so one instruction gives
+//   w * (s - 128) + (255 - w) * (d - 128) = s * w + d * (255 - w) - 128 * 255,
+// which lies in -32640..32385 and never saturates. Adding 128 * 255 back in
+// 16-bit lanes restores s * w + d * (255 - w) exactly (at most 65025) for the
+// shift by 8. The alpha lane takes the pair (0, 255) and 128 * 255 + 255 back:
+// 255 * (d + 1) >> 8 = d, so the destination alpha comes back unchanged
+// without a separate merge. Unpack, pshufb and pack all work within 128-bit
+// halves, so pixels come back in their places.
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
@@ -18,15 +24,6 @@ namespace dib::kernels {
 namespace detail {
 namespace {
 
-inline __m256i Low16(__m256i v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
-inline __m256i High16(__m256i v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
-
-// (s * ws + d * wd) >> 8 per 16-bit lane.
-inline __m256i Mix16(__m256i s, __m256i d, __m256i ws, __m256i wd) {
-  return _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(s, ws), _mm256_mullo_epi16(d, wd)), 8);
-}
-
 inline __m256i Load(const std::uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -34,111 +31,115 @@ inline void Store(std::uint8_t* p, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-// Lanes of blue, green, red all ones, alpha lanes zero.
-inline __m256i ColourLanes() { return _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll); }
-// 255 for blue, green, red; 256 for alpha: wd = this - ws.
-inline __m256i DestWeightBase() { return _mm256_set1_epi64x(0x010000FF00FF00FFll); }
+// Bytes x as signed x - 128.
+inline __m256i Biased(__m256i v) { return _mm256_xor_si256(v, _mm256_set1_epi8(-128)); }
 
-struct TConstWeights {
-  __m256i Src, Dst;
-  explicit TConstWeights(std::uint8_t o)
-      : Src(_mm256_and_si256(_mm256_set1_epi16(o), ColourLanes())),
-        Dst(_mm256_sub_epi16(DestWeightBase(), Src)) {}
-};
+// Per 16-bit lane: 128 * 255 for blue, green, red; 128 * 255 + 255 for alpha.
+inline __m256i Unbias() { return _mm256_set1_epi64x(0x807F7F807F807F80ll); }
 
-// Eight pixels blended with fixed weights; the destination alpha stays.
-inline __m256i BlendConst(__m256i s, __m256i d, const TConstWeights& w) {
-  return _mm256_packus_epi16(Mix16(Low16(s), Low16(d), w.Src, w.Dst),
-                             Mix16(High16(s), High16(d), w.Src, w.Dst));
+// Eight pixels blended from weight pairs, one pair per 16-bit lane in the order
+// of the unpacked bytes: wLo for pixels 0-1 (4-5), wHi for pixels 2-3 (6-7).
+inline __m256i BlendPairs(__m256i s, __m256i d, __m256i wLo, __m256i wHi) {
+  const __m256i bs = Biased(s), bd = Biased(d);
+  const __m256i lo = _mm256_maddubs_epi16(wLo, _mm256_unpacklo_epi8(bs, bd));
+  const __m256i hi = _mm256_maddubs_epi16(wHi, _mm256_unpackhi_epi8(bs, bd));
+  return _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, Unbias()), 8),
+                             _mm256_srli_epi16(_mm256_add_epi16(hi, Unbias()), 8));
 }
 
-// Each pixel's alpha copied into its four lanes.
-inline __m256i SpreadAlpha16(__m256i v16) {
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v16, 0xFF), 0xFF);
+// Weight pairs (w, 255 - w) for blue, green, red and (0, 255) for alpha, from
+// weight bytes spread by pshufb as (w, w) and (0, 0).
+inline __m256i PairUp(__m256i spread) { return _mm256_xor_si256(spread, _mm256_set1_epi16(-256)); }
+
+inline __m256i ConstPairs(std::uint8_t o) {
+  return PairUp(_mm256_set1_epi64x(static_cast<long long>(0x0000010101010101ull * o)));
 }
 
-// Pixels blended with per-pixel weights a16 (alpha lanes ignored).
-inline __m256i MixByAlpha16(__m256i s16, __m256i d16, __m256i a16) {
-  const __m256i ws = _mm256_and_si256(a16, ColourLanes());
-  return Mix16(s16, d16, ws, _mm256_sub_epi16(DestWeightBase(), ws));
+// pshufb indices spreading byte k of each pixel into its blue, green and red
+// pairs, for pixels 0-1 (Low) and 2-3 (High) of each 128-bit half.
+inline __m256i SpreadLow(int k) {
+  const char a = static_cast<char>(k), b = static_cast<char>(k + 4), z = -128;
+  return _mm256_setr_epi8(a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z,
+                          a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z);
+}
+inline __m256i SpreadHigh(int k) {
+  const char a = static_cast<char>(k + 8), b = static_cast<char>(k + 12), z = -128;
+  return _mm256_setr_epi8(a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z,
+                          a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z);
 }
 
 inline __m256i ColourBits() { return _mm256_set1_epi32(static_cast<int>(kColourBits)); }
 
-void Alpha(const TBlitArgs& a) {
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-    for (; n >= 8; n -= 8, s += 32, d += 32) Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha));
-    PixelRun(s, d, n, AlphaPixel);
+// Runs step(s, d) over each row eight pixels at a time, two steps a turn, and
+// pixel(s, d) over the last seven or fewer.
+template <class Step, class Pixel>
+inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel) {
+  ForEachRow(a, [&](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
+    for (; n >= 16; n -= 16, s += 64, d += 64) {
+      step(s, d);
+      step(s + 32, d + 32);
+    }
+    if (n >= 8) {
+      step(s, d);
+      n -= 8, s += 32, d += 32;
+    }
+    PixelRun(s, d, n, pixel);
   });
+}
+
+void Alpha(const TBlitArgs& a) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
+  Rows8(a, [alpha](const std::uint8_t* s, std::uint8_t* d) {
+    Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha));
+  }, AlphaPixel);
 }
 
 void Opacity(const TBlitArgs& a, std::uint8_t o) {
-  const TConstWeights w(o);
-  ForEachRow(a, [&w, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 8; n -= 8, s += 32, d += 32) Store(d, BlendConst(Load(s), Load(d), w));
-    PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
-  });
+  const __m256i w = ConstPairs(o);
+  Rows8(a, [w](const std::uint8_t* s, std::uint8_t* d) {
+    Store(d, BlendPairs(Load(s), Load(d), w, w));
+  }, [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
 }
 
 void Masked(const TBlitArgs& a) {
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 8; n -= 8, s += 32, d += 32) {
-      const __m256i vs = Load(s), vd = Load(d);
-      const __m256i sl = Low16(vs), sh = High16(vs);
-      Store(d, _mm256_packus_epi16(MixByAlpha16(sl, Low16(vd), SpreadAlpha16(sl)),
-                                   MixByAlpha16(sh, High16(vd), SpreadAlpha16(sh))));
-    }
-    PixelRun(s, d, n, MaskedPixel);
-  });
+  const __m256i lo = SpreadLow(kAlpha), hi = SpreadHigh(kAlpha);
+  Rows8(a, [lo, hi](const std::uint8_t* s, std::uint8_t* d) {
+    const __m256i vs = Load(s);
+    Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(vs, lo)),
+                        PairUp(_mm256_shuffle_epi8(vs, hi))));
+  }, MaskedPixel);
 }
 
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o) {
-  const __m256i o16 = _mm256_set1_epi16(o);
-  ForEachRow(a, [o16, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 8; n -= 8, s += 32, d += 32) {
-      const __m256i vs = Load(s), vd = Load(d);
-      const __m256i sl = Low16(vs), sh = High16(vs);
-      const __m256i wl = _mm256_srli_epi16(_mm256_mullo_epi16(SpreadAlpha16(sl), o16), 8);
-      const __m256i wh = _mm256_srli_epi16(_mm256_mullo_epi16(SpreadAlpha16(sh), o16), 8);
-      Store(d, _mm256_packus_epi16(MixByAlpha16(sl, Low16(vd), wl),
-                                   MixByAlpha16(sh, High16(vd), wh)));
-    }
-    PixelRun(s, d, n,
-             [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
-  });
+  const __m256i o16 = _mm256_set1_epi32(o);
+  const __m256i lo = SpreadLow(0), hi = SpreadHigh(0);
+  Rows8(a, [o16, lo, hi](const std::uint8_t* s, std::uint8_t* d) {
+    const __m256i vs = Load(s);
+    // (a * o) >> 8 in the low byte of each pixel.
+    const __m256i w = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi32(vs, 24), o16), 8);
+    Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(w, lo)),
+                        PairUp(_mm256_shuffle_epi8(w, hi))));
+  }, [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
 }
 
 void Transparent(const TBlitArgs& a, std::uint32_t key) {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  ForEachRow(a, [key24, key](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 8; n -= 8, s += 32, d += 32) {
-      const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
-      const __m256i keyed = _mm256_cmpeq_epi32(copied, key24);
-      const int bits = _mm256_movemask_epi8(keyed);
-      if (bits == -1) continue;
-      Store(d, bits == 0 ? copied : _mm256_blendv_epi8(copied, Load(d), keyed));
-    }
-    PixelRun(s, d, n,
-             [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
-  });
+  Rows8(a, [key24](const std::uint8_t* s, std::uint8_t* d) {
+    const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
+    const __m256i keyed = _mm256_cmpeq_epi32(copied, key24);
+    Store(d, _mm256_blendv_epi8(copied, Load(d), keyed));
+  }, [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
 }
 
 void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o) {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  const TConstWeights w(o);
-  ForEachRow(a, [key24, &w, key, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 8; n -= 8, s += 32, d += 32) {
-      const __m256i vs = Load(s);
-      const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(vs, ColourBits()), key24);
-      if (_mm256_movemask_epi8(keyed) == -1) continue;
-      const __m256i vd = Load(d);
-      Store(d, _mm256_blendv_epi8(BlendConst(vs, vd, w), vd, keyed));
-    }
-    PixelRun(s, d, n, [key, o](const std::uint8_t* ps, std::uint8_t* pd) {
-      TransparentOpacityPixel(ps, pd, key, o);
-    });
-  });
+  const __m256i w = ConstPairs(o);
+  Rows8(a, [key24, w](const std::uint8_t* s, std::uint8_t* d) {
+    const __m256i vs = Load(s);
+    const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(vs, ColourBits()), key24);
+    const __m256i vd = Load(d);
+    Store(d, _mm256_blendv_epi8(BlendPairs(vs, vd, w, w), vd, keyed));
+  }, [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
 }
 
 }  // namespace

@@ -182,6 +182,43 @@ TEST(BlitKernels, OpacityBlendMatchesTheFormulaForEveryWeight) {
   }
 }
 
+// The SIMD blends take shortcuts through 16-bit arithmetic; every source byte,
+// destination byte and source alpha meets them once here.
+TEST(BlitKernels, MaskedBlendEqualsTheReferenceForEveryByteAndWeight) {
+  constexpr int kCount = 256 * 256;
+  std::vector<std::uint8_t> src(kCount * 4), dst(kCount * 4), expected(kCount * 4);
+  for (int i = 0; i < kCount; ++i) {
+    const int s = i & 255, a = i >> 8;
+    Store(&src[i * 4], Pixel(s, 255 - s, s ^ 0x5A, a));
+  }
+  for (const TKernelSet* set : SimdSets()) {
+    for (int d = 0; d < 256; ++d) {
+      for (int i = 0; i < kCount; ++i) Store(&dst[i * 4], Pixel(d, 255 - d, d ^ 0xA5, i & 255));
+      expected = dst;
+      const TBlitArgs toExpected{src.data(), expected.data(), 0, 0, kCount, 1};
+      ScalarKernels().Masked(toExpected);
+      set->Masked({src.data(), dst.data(), 0, 0, kCount, 1});
+      ASSERT_EQ(dst, expected) << set->Name << ", destination byte " << d;
+    }
+  }
+}
+
+TEST(BlitKernels, MaskedOpacityWeightEqualsTheReferenceForEveryAlphaAndOpacity) {
+  constexpr int kCount = 256;
+  std::vector<std::uint8_t> src(kCount * 4), dst(kCount * 4), expected(kCount * 4);
+  for (int a = 0; a < kCount; ++a) Store(&src[a * 4], Pixel(255, 0, 200, a));
+  for (const TKernelSet* set : SimdSets()) {
+    for (int o = 0; o < 256; ++o) {
+      for (int i = 0; i < kCount; ++i) Store(&dst[i * 4], Pixel(0, 255, 100, i));
+      expected = dst;
+      ScalarKernels().MaskedOpacity({src.data(), expected.data(), 0, 0, kCount, 1},
+                                    static_cast<std::uint8_t>(o));
+      set->MaskedOpacity({src.data(), dst.data(), 0, 0, kCount, 1}, static_cast<std::uint8_t>(o));
+      ASSERT_EQ(dst, expected) << set->Name << ", opacity " << o;
+    }
+  }
+}
+
 // A 2 x 2 region from column 1, row 0 of a 3 x 3 source onto column 2, row 1
 // of a 4 x 3 destination, with the arguments a draw computes for bottom-up rows.
 TEST(BlitKernels, RowWalkGoesDownThePicture) {
