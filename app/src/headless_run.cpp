@@ -18,40 +18,47 @@ namespace {
 std::atomic<DWORD> simulatedTicks{0};
 DWORD SimulatedClock() { return simulatedTicks.load(); }
 
-// Restores the real clock and the global application whatever happens.
-struct RunScope {
-  RunScope(std::uint32_t start)
-  {
-    simulatedTicks = start;
-    SetTickSource(&SimulatedClock);
-    RandSeed = 0;
-    UseHeadlessMode();
-    Application = new TApplication();
-  }
-  ~RunScope()
-  {
-    delete Application;
-    Application = nullptr;
-    Form1 = nullptr;
-    SetTickSource(nullptr);
-  }
-};
+void Teardown()
+{
+  delete Application;
+  Application = nullptr;
+  Form1 = nullptr;
+  SetTickSource(nullptr);
+}
 
 }  // namespace
 
-THeadlessResult RunHeadless(const THeadlessOptions& options)
+THeadlessSession::THeadlessSession(std::uint32_t start)
 {
-  RunScope scope(options.Start);
-  Application->Initialize();
-  Application->CreateForm(Form1);
-  if (!Form1->BackBuffer) throw Exception("The main window could not set up its surfaces");
-  Application->ShowMainForm();
-  Application->ProcessMessages();
-  for (std::uint32_t k = 1; k <= options.Frames; ++k) {
-    simulatedTicks = options.Start + k * options.Period;
-    Application->RunIdleHandler();
+  simulatedTicks = start;
+  SetTickSource(&SimulatedClock);
+  RandSeed = 0;
+  UseHeadlessMode();
+  Application = new TApplication();
+  try {
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    if (!Form1->BackBuffer) throw Exception("The main window could not set up its surfaces");
+    Application->ShowMainForm();
+    Application->ProcessMessages();
+  } catch (...) {
+    Teardown();
+    throw;
   }
+}
 
+THeadlessSession::~THeadlessSession() { Teardown(); }
+
+TForm1& THeadlessSession::Form() const { return *Form1; }
+
+void THeadlessSession::Idle(std::uint32_t tick)
+{
+  simulatedTicks = tick;
+  Application->RunIdleHandler();
+}
+
+THeadlessResult THeadlessSession::Capture() const
+{
   THeadlessResult result;
   const dib::TWinDIB& back = *Form1->BackBuffer;
   result.BackWidth = back.Width();
@@ -86,6 +93,13 @@ THeadlessResult RunHeadless(const THeadlessOptions& options)
     }
   }
   return result;
+}
+
+THeadlessResult RunHeadless(const THeadlessOptions& options)
+{
+  THeadlessSession session(options.Start);
+  for (std::uint32_t k = 1; k <= options.Frames; ++k) session.Idle(options.Start + k * options.Period);
+  return session.Capture();
 }
 
 }  // namespace app

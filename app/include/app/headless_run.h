@@ -4,13 +4,15 @@
 // The simulated tick count is Start during the window's creation and during
 // each frame; before idle call k (k = 1 .. Frames) it is Start + k * Period,
 // and the application's idle step runs once, so each idle call runs exactly
-// one frame. The run starts as the program does, with the random seed at 0.
+// one frame. A run starts as the program does, with the random seed at 0.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 namespace app {
+
+class TForm1;
 
 struct THeadlessOptions {
   std::uint32_t Frames = 1;
@@ -31,7 +33,22 @@ struct THeadlessResult {
   std::vector<std::uint8_t> WindowRgb;
 };
 
-// Throws platform::Exception when the window cannot be made.
+// One headless program run: the application object and its main window,
+// shown and painted, from construction to destruction. One at a time.
+class THeadlessSession {
+ public:
+  // Throws platform::Exception when the window cannot be made.
+  explicit THeadlessSession(std::uint32_t start);
+  ~THeadlessSession();
+  THeadlessSession(const THeadlessSession&) = delete;
+  THeadlessSession& operator=(const THeadlessSession&) = delete;
+
+  TForm1& Form() const;
+  // Sets the simulated tick count and runs the idle step once.
+  void Idle(std::uint32_t tick);
+  THeadlessResult Capture() const;
+};
+
 THeadlessResult RunHeadless(const THeadlessOptions& options);
 
 }  // namespace app
