@@ -135,7 +135,12 @@ bool Translate(const SDL_Event& e, TEvent& out)
       return false;
     }
     case SDL_KEYDOWN: {
-      Window* w = FindSdl(e.key.windowID);
+      // A key can arrive before SDL has seen the focus move to the window;
+      // it then names no window and belongs to the shown one.
+      Window* w = e.key.windowID ? FindSdl(e.key.windowID) : nullptr;
+      if (!w && e.key.windowID == 0)
+        for (Window* candidate : AllWindows())
+          if (candidate->Sdl && candidate->Shown) w = candidate;
       if (!w) return false;
       out.Kind = TEventKind::KeyDown;
       out.Window = w;
@@ -225,7 +230,6 @@ void ShowWindow(HWND handle, bool show)
   w->Shown = show;
   if (show) {
     SDL_ShowWindow(w->Sdl);
-    SDL_RaiseWindow(w->Sdl);
     // Drivers without a window manager report no focus: the shown window is
     // the active one.
     if (!HasDisplay()) Pending().push_back(TEvent{TEventKind::Activate, w});

@@ -16,7 +16,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$WORK/app.log" ] && { echo "program output:" >&2; cat "$WORK/app.log" >&2; }
+  exit 1
+}
 
 start_x() {
   exec 9>"$WORK/displayfd"
@@ -61,6 +65,20 @@ expect_exit() {
   wait "$APP" || status=$?
   APP=""
   [ "$status" = "$want" ] || fail "exit status $status, expected $want; output: $(cat "$WORK/app.log")"
+}
+
+# Types keys on the keyboard: they reach the focused window, which start_app
+# made sure is the program's.
+keys() {
+  xdotool key "$@" 2>"$WORK/xdotool.log" ||
+    fail "keys $* not delivered ($(cat "$WORK/xdotool.log")); program $(kill -0 "$APP" 2>/dev/null && echo running || echo gone)"
+}
+
+# Sends a key that ends the program. The program may be gone before xdotool
+# sends the release, which xdotool reports as an error: the exit status of
+# the program tells whether the key arrived.
+closing_key() {
+  xdotool key "$@" 2>/dev/null || true
 }
 
 shot() { import -window root "$1"; }

@@ -29,15 +29,15 @@ for point in "490 10" "599 449" "20 345" "300 440" "560 300" "481 200" "100 337"
 done
 
 # Other keys leave it open.
-xdotool key --window "$WIN" a Left space Return shift+a
+keys a Left space Return shift+a
 sleep 0.5
 kill -0 "$APP" || fail "another key closed the program"
 
-xdotool key --window "$WIN" Escape
+closing_key Escape
 expect_exit 0
 
 # Shift+Escape too.
 start_app
-xdotool key --window "$WIN" shift+Escape
+closing_key shift+Escape
 expect_exit 0
 echo PASS

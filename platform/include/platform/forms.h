@@ -116,7 +116,9 @@ class TApplication : public TComponent {
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
   TForm* MainForm() const { return mainForm_; }
+  // The full real path of the running executable (tests may set another).
   const std::string& ExeName() const { return exeName_; }
+  void SetExeName(std::string path) { exeName_ = std::move(path); }
   void ShowException(const std::exception& error);
 
   // Parts of the loop, for tools that drive it step by step.

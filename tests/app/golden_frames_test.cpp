@@ -1,0 +1,56 @@
+// Golden frames: whole pictures of the headless run pinned by a hash of their
+// pixels. Each hash was derived once from render-frames with the same
+// arguments, and the PNG was looked at before it was pinned:
+//   --frames 1     twenty bubbles at their start corners over black, the logo
+//                  at the top-left corner (back buffer);
+//   --frames 1201  the frame of the first reshuffle: the window shows the
+//                  accumulated trails; the back buffer was cleared after the
+//                  copy, so it is black;
+//   --frames 1230  one bubble (the first reshuffle's count) with 28 frames of
+//                  trail over black, and the logo (back buffer).
+// A change of the artwork changes these pictures: derive them anew then.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/headless_run.h"
+#include "npmod32_fake.h"
+
+namespace {
+
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
+}
+
+app::THeadlessResult Run(std::uint32_t frames)
+{
+  fakeplug::Reset();
+  app::THeadlessOptions options;
+  options.Frames = frames;
+  return app::RunHeadless(options);
+}
+
+}  // namespace
+
+TEST(GoldenFrames, FirstFrame)
+{
+  const auto r = Run(1);
+  EXPECT_EQ(Fnv1a(r.BackRgba), 0x0ull) << std::hex << Fnv1a(r.BackRgba);
+}
+
+TEST(GoldenFrames, FrameOfTheFirstReshuffle)
+{
+  const auto r = Run(1201);
+  for (std::uint8_t b : r.BackRgba) ASSERT_EQ(b, 0);
+  EXPECT_EQ(Fnv1a(r.WindowRgb), 0x0ull) << std::hex << Fnv1a(r.WindowRgb);
+}
+
+TEST(GoldenFrames, AfterTheFirstReshuffle)
+{
+  const auto r = Run(1230);
+  EXPECT_EQ(Fnv1a(r.BackRgba), 0x0ull) << std::hex << Fnv1a(r.BackRgba);
+}

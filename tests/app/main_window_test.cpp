@@ -1,0 +1,204 @@
+// The main window: what its create handler sets up, the first frame, keys,
+// the soundtrack start and the failure paths, on the real form description
+// with no display and the recording plug-in.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/headless_run.h"
+#include "npmod32_fake.h"
+#include "platform/forms.h"
+#include "platform/gdi.h"
+
+using app::TForm1;
+using app::THeadlessSession;
+using Names = std::vector<std::string>;
+
+TEST(MainWindow, CreateHandlerSetsUpTheField)
+{
+  fakeplug::Reset();
+  THeadlessSession session(5000);
+  TForm1& f = session.Form();
+  EXPECT_EQ(f.CentreX, 240);
+  EXPECT_EQ(f.CentreY, 168);
+  EXPECT_EQ(f.BubbleCount, 20);
+  EXPECT_EQ(f.LastFrameTick, 5000u);
+  EXPECT_EQ(f.ReshuffleTick, 5000u);
+  EXPECT_EQ(f.BackBuffer->Width(), 481);
+  EXPECT_EQ(f.BackBuffer->Height(), 337);
+  EXPECT_EQ(f.BubbleSprite->Width(), 64);
+  EXPECT_EQ(f.BubbleSprite->Height(), 64);
+  EXPECT_EQ(f.LogoSprite->Width(), 178);
+  EXPECT_EQ(f.LogoSprite->Height(), 41);
+  EXPECT_TRUE(f.LogoSprite->AutoSize());
+  EXPECT_TRUE(f.LogoSprite->Transparent());
+  EXPECT_TRUE(f.BubbleSprite->Transparent());
+  EXPECT_EQ(f.LogoSprite->TransparentMode(), dib::tmAuto);
+  for (int i = 0; i < 64 * 64; ++i) ASSERT_EQ(f.BubbleSprite->Bits()[i * 4 + 3], 255) << i;
+  // The key of each sprite is its bottom-left pixel: pure yellow.
+  EXPECT_EQ(f.BubbleSprite->GetTransparentColor() & 0xFFFFFF, 0xFFFF00);
+  EXPECT_EQ(f.LogoSprite->GetTransparentColor(), 0x00FFFF00);  // the logo keeps alpha 0 from its palette
+  EXPECT_TRUE(f.Activated);  // the headless window is active once shown
+  EXPECT_EQ(f.BorderStyle, platform::TFormBorderStyle::bsNone);
+  EXPECT_EQ(f.ClientWidth, 600);
+  EXPECT_EQ(f.ClientHeight, 450);
+  EXPECT_EQ(f.Position, platform::TPosition::poScreenCenter);
+  EXPECT_FALSE(f.Timer2->Enabled);
+  EXPECT_EQ(f.Timer2->Interval, 100u);
+  EXPECT_FALSE(f.ModPlayer1->Visible());
+  EXPECT_EQ(f.ModPlayer1->Left(), 176);
+  EXPECT_EQ(f.ModPlayer1->Top(), 280);
+  EXPECT_EQ(f.ModPlayer1->Width(), 168);
+  EXPECT_EQ(f.ModPlayer1->Height(), 60);
+  EXPECT_EQ(f.Image1->Width(), 600);
+  EXPECT_EQ(f.Image1->Height(), 450);
+  EXPECT_EQ(f.imgBubble->Width(), 64);
+  EXPECT_EQ(f.imgLogo->Width(), 178);
+  EXPECT_FALSE(f.imgBubble->Visible());
+  EXPECT_TRUE(static_cast<bool>(platform::Application->OnIdle));
+}
+
+TEST(MainWindow, FirstFrameDrawsEachBubbleAtItsStartCorner)
+{
+  fakeplug::Reset();
+  THeadlessSession session(0);
+  TForm1& f = session.Form();
+  // After each draw onto the back buffer, redo that draw on a copy of the
+  // picture before it at the corner the bubble must have, and compare.
+  struct Draw {
+    int Opacity;
+    std::vector<std::uint8_t> After;
+  };
+  std::vector<Draw> draws;
+  f.BackBuffer->OnChange = [&](dib::TAbstractSuperDIB* s) {
+    draws.push_back({f.BubbleSprite->Opacity(), std::vector<std::uint8_t>(s->Bits(), s->Bits() + 481 * 337 * 4)});
+  };
+  session.Idle(25);
+  ASSERT_EQ(draws.size(), 21u);  // twenty bubbles, then the logo
+
+  const struct {
+    int Bubble, X, Y, Opacity;
+  } expected[] = {{1, 232, 166, 12}, {5, 240, 119, 60}, {10, 339, 168, 120}, {15, 240, 317, 180}, {20, 41, 168, 240}};
+  auto replay = dib::TAbstractSuperDIB::CreateSized<dib::TWinDIB>(481, 337);
+  for (const auto& e : expected) {
+    const std::vector<std::uint8_t>& before =
+        e.Bubble == 1 ? std::vector<std::uint8_t>(481 * 337 * 4, 0) : draws[e.Bubble - 2].After;
+    std::memcpy(replay->Bits(), before.data(), before.size());
+    f.BubbleSprite->SetOpacity(static_cast<std::uint8_t>(e.Opacity));
+    f.BubbleSprite->Draw(e.X, e.Y, 64, 64, *replay, 0, 0);
+    EXPECT_EQ(draws[e.Bubble - 1].Opacity, e.Opacity) << "bubble " << e.Bubble;
+    EXPECT_EQ(std::memcmp(replay->Bits(), draws[e.Bubble - 1].After.data(), before.size()), 0) << "bubble " << e.Bubble;
+  }
+  // The frame was copied to the window's client origin: the logo's corner
+  // pixel there equals the back buffer's top-left pixel.
+  const auto result = session.Capture();
+  for (int x : {5, 100, 480})
+    for (int y : {5, 200, 336})
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(result.WindowRgb[(y * 600 + x) * 3 + c], result.BackRgba[(y * 481 + x) * 4 + c]) << x << "," << y;
+}
+
+TEST(MainWindow, EscapeClosesOtherKeysDoNot)
+{
+  fakeplug::Reset();
+  THeadlessSession session(0);
+  TForm1& f = session.Form();
+  for (std::uint16_t key : {std::uint16_t{'A'}, std::uint16_t{13}, std::uint16_t{16}, std::uint16_t{28}}) {
+    std::uint16_t k = key;
+    f.FormKeyDown(&f, k, platform::ssShift);
+    EXPECT_EQ(k, key);
+    EXPECT_FALSE(platform::Application->Terminated());
+  }
+  std::uint16_t escape = 27;
+  f.FormKeyDown(&f, escape, platform::ssShift);
+  EXPECT_TRUE(platform::Application->Terminated());
+}
+
+TEST(MainWindow, FrameErrorLeavesDoneTrue)
+{
+  fakeplug::Reset();
+  THeadlessSession session(0);
+  TForm1& f = session.Form();
+  f.BubbleSprite->SetScale(0);  // the frame's draw fails
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(platform::Application->RunIdleHandler());
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(f.LastFrameTick, 0u);  // the step after the frame did not run
+  f.BubbleSprite->SetScale(100);
+  EXPECT_FALSE(platform::Application->RunIdleHandler());
+}
+
+TEST(MainWindow, RefusedSurfaceStopsTheSetUpButNotTheProgram)
+{
+  fakeplug::Reset();
+  platform::UseHeadlessMode();
+  platform::Application = new platform::TApplication();
+  platform::testing::SetDibSectionLimit(64 * 64 * 4);  // the back buffer is refused
+  testing::internal::CaptureStderr();
+  platform::Application->CreateForm(app::Form1);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  platform::testing::SetDibSectionLimit(0);
+  EXPECT_NE(shown.find("Windows error (8) "), std::string::npos) << shown;
+  ASSERT_NE(app::Form1, nullptr);
+  EXPECT_EQ(app::Form1->BackBuffer, nullptr);
+  EXPECT_EQ(app::Form1->BubbleSprite, nullptr);
+  EXPECT_FALSE(static_cast<bool>(platform::Application->OnIdle));
+  delete platform::Application;  // the destroy handler frees only what exists
+  platform::Application = nullptr;
+  app::Form1 = nullptr;
+}
+
+namespace {
+
+// Runs the activate handler with the program's executable in a folder of
+// the test's own, holding the given module files.
+Names ActivateWith(const std::vector<std::string>& files, std::string& loaded)
+{
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("orbits-activate-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const std::string& f : files) std::ofstream(folder / f) << "module";
+
+  fakeplug::Reset();
+  THeadlessSession session(0);
+  TForm1& f = session.Form();
+  f.Activated = false;
+  platform::Application->SetExeName((folder / "orbits").string());
+  fakeplug::Calls().clear();
+  f.FormActivate(&f);
+  const Names first = fakeplug::CallNames();
+  loaded = f.ModPlayer1->FileName();
+  fakeplug::Calls().clear();
+  f.FormActivate(&f);  // later activations do nothing
+  EXPECT_TRUE(fakeplug::Calls().empty());
+  fs::remove_all(folder);
+  return first;
+}
+
+}  // namespace
+
+TEST(MainWindow, ActivationLoadsTheModuleBesideTheExecutable)
+{
+  const Names loadAndPlay = {"ModPlug_IsPlaying", "ModPlug_Load", "ModPlug_SetCurrentPosition", "ModPlug_IsReady"};
+  const struct {
+    std::vector<std::string> Files;
+    std::string Loaded;
+  } cases[] = {
+      {{"song.s3m", "song.xm"}, "song.s3m"},
+      {{"song.xm"}, "song.xm"},
+      {{}, "song.xm"},  // loaded all the same, untested
+  };
+  for (const auto& c : cases) {
+    std::string loaded;
+    EXPECT_EQ(ActivateWith(c.Files, loaded), loadAndPlay);
+    const std::filesystem::path path(loaded);
+    EXPECT_EQ(path.filename(), c.Loaded);
+    EXPECT_EQ(path.parent_path().filename().string().rfind("orbits-activate-", 0), 0u) << loaded;
+  }
+}
