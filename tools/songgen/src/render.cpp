@@ -50,6 +50,7 @@ int main(int argc, char** argv)
               info.mod->len, info.mod->pat, info.seq_data[0].duration / 1000.0);
 
   xmp_start_player(ctx, kRate, 0);
+  xmp_set_player(ctx, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);  // as the plug-in plays
   const std::size_t frames = static_cast<std::size_t>(seconds * kRate);
   std::vector<std::int16_t> pcm(frames * 2);
   xmp_play_buffer(ctx, pcm.data(), static_cast<int>(pcm.size() * sizeof(std::int16_t)), 0);
