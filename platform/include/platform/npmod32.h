@@ -2,18 +2,26 @@
 // S3M and XM modules through libxmp, with output through the SDL audio device.
 //
 // Contract:
-// - ModPlug_CreateEx reads the parameter text (name|value|name|value...) and
-//   returns a non-zero instance handle; 0 only when no instance could be made.
-//   Every other function accepts any handle: an unknown or zero handle makes the
-//   call do nothing and return 0.
+// - ModPlug_CreateEx reads the parameter text (name|value|name|value...; only
+//   "loop" changes what is heard, and it is off unless "true") and returns a
+//   non-zero instance handle; 0 only when no instance could be made.
+// - Handles are ids in a table, never pointers: every other function accepts
+//   any handle, and an unknown or zero one makes the call do nothing and
+//   return 0. The functions may be called from any thread; they are
+//   serialised inside.
 // - ModPlug_Load loads a module by file path and has finished when it returns.
-//   A missing, unreadable or damaged file leaves the instance not ready.
+//   A missing, unreadable, empty or damaged file (one cut short included)
+//   leaves the instance not ready.
 // - ModPlug_IsReady is non-zero when a module is loaded and an audio device is
-//   open; ModPlug_IsPlaying is non-zero while playback runs. Callers read only
-//   the low 8 bits of either.
+//   open; with no audio device an instance is never ready, and nothing is
+//   reported. ModPlug_IsPlaying is non-zero while playback runs. Callers read
+//   only the low 8 bits of either.
 // - ModPlug_Play starts or resumes playback (looping without end when the
-//   parameter "loop" is "true"); ModPlug_Stop stops it.
-// - ModPlug_SetCurrentPosition seeks; the unit is stated at its declaration.
+//   parameter "loop" is "true"; without it the module plays once, playing
+//   turns false at its end and a further Play starts it again); ModPlug_Stop
+//   stops it. A module that yields no audio ends at once, in silence.
+// - ModPlug_SetCurrentPosition seeks to the start of the pattern that holds
+//   the given time; the unit is stated at its declaration.
 // - ModPlug_SetWindow keeps the window handle; the instance draws nothing.
 // - ModPlug_Destroy ends playback and frees the instance; it is safe to call
 //   after the window given to ModPlug_SetWindow is gone.

@@ -1,0 +1,26 @@
+// How many bytes an S3M or XM file's own layout says it holds, read from its
+// headers alone, so that a file cut short is known before it is played (the
+// decoder would play the missing samples as silence).
+//
+// Contract:
+// - ModuleExtent reads only within `bytes`, whatever they hold.
+// - For an S3M ("SCRM" at 0x2C) or an XM ("Extended Module: ") whose headers
+//   are all inside the file, it returns the end of the furthest block the
+//   headers describe (header tables, sample headers, patterns, sample data).
+//   A complete file's extent is at most its size.
+// - For a file of either kind whose headers themselves are cut off or
+//   inconsistent, it returns kBrokenLayout; for any other file, kNotTracked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace npmod32 {
+
+inline constexpr std::uint64_t kNotTracked = 0;
+inline constexpr std::uint64_t kBrokenLayout = ~std::uint64_t{0};
+
+std::uint64_t ModuleExtent(std::span<const std::uint8_t> bytes);
+
+}  // namespace npmod32

@@ -1,0 +1,72 @@
+// One plug-in instance: a libxmp context that decodes and mixes the loaded
+// module, and an SDL audio device whose callback pulls the mix.
+//
+// Contract:
+// - Construction joins SDL's audio subsystem (SDL counts the joins, so each
+//   instance leaves it again on destruction). The first module that loads
+//   opens the default output device at 44.1 kHz, 16-bit stereo, paused; it
+//   stays open until destruction. When SDL's audio or the device fails, the
+//   instance still loads modules but has no device and is never ready;
+//   nothing is reported.
+// - Every member is called from one thread at a time; the audio callback runs
+//   on SDL's thread and touches the context and the play state only while it
+//   holds the device lock, which the members take around the same state.
+// - Load reads the whole file, refuses one that is missing, unreadable, empty,
+//   larger than kMaxModuleBytes, or an S3M or XM cut short, and otherwise hands
+//   it to libxmp; on failure the instance holds no module.
+// - Play starts, or resumes after Stop, and repeats the module without end
+//   when looping; without looping the module plays once and IsPlaying turns
+//   false at its end, after which Play starts it again from the beginning.
+//   A module that yields no audio at all ends at once the same way.
+// - Seek takes milliseconds from the start; playback goes on from the start of
+//   the pattern that holds that time.
+// - Destruction closes the device (waiting for a callback in progress), then
+//   frees the module and the context.
+#pragma once
+
+#include <SDL.h>
+#include <xmp.h>
+
+#include <cstdint>
+
+#include "parameters.h"
+
+namespace npmod32 {
+
+inline constexpr int kOutputRate = 44100;
+inline constexpr std::uint64_t kMaxModuleBytes = 64ull * 1024 * 1024;
+
+class TModulePlayer {
+public:
+  explicit TModulePlayer(const TPlugParameters& parameters);
+  ~TModulePlayer();
+  TModulePlayer(const TModulePlayer&) = delete;
+  TModulePlayer& operator=(const TModulePlayer&) = delete;
+
+  bool Load(const char* path);
+  void Play();
+  void Stop();
+  bool IsReady();
+  bool IsPlaying();
+  void Seek(std::int32_t milliseconds);
+  void SetWindow(void* window) { window_ = window; }
+
+private:
+  static void AudioCallback(void* self, Uint8* stream, int length);
+  void Render(Uint8* stream, int length);
+  void OpenDevice();
+  void Unload();
+  void Rewind();
+
+  const TPlugParameters parameters_;
+  void* window_ = nullptr;  // kept, never drawn into; it may be gone already
+  bool audioJoined_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  xmp_context context_ = nullptr;
+  // Guarded by the device lock once a device is open.
+  bool loaded_ = false;
+  bool playing_ = false;
+  bool finished_ = false;  // played to its end without looping
+};
+
+}  // namespace npmod32

@@ -1,0 +1,111 @@
+// Tiny modules for the plug-in's tests, written with the soundtrack's own
+// writers, and raw-audio helpers for what SDL's disk driver records.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <vector>
+
+#include "songgen/song.h"
+#include "songgen/writers.h"
+
+namespace testmod {
+
+// Speed 2 at 250 BPM: a row lasts 20 ms, a 64-row pattern 1.28 s.
+inline constexpr int kPatternMs = 1280;
+
+// One channel; order entries name patterns, and pattern n starts a looped
+// sine on its first row at volumes[n] (0 silences the channel), so the output
+// shows which pattern is playing.
+inline songgen::TSong ToneSong(std::vector<std::uint8_t> orders, std::vector<int> volumes)
+{
+  songgen::TSong song;
+  song.Title = "tone";
+  song.Channels = 2;
+  song.ChannelPan = {7, 8};
+  song.Speed = 2;
+  song.Tempo = 250;
+  song.Orders = std::move(orders);
+  songgen::TSample sine;
+  sine.Name = "sine";
+  sine.Rate = songgen::kBaseRate * 2;  // a period of 64 frames is C-4
+  for (int i = 0; i < 64 * 16; ++i)
+    sine.Data.push_back(static_cast<std::int16_t>(20000 * std::sin(2 * std::numbers::pi * i / 64.0)));
+  sine.LoopStart = 0;
+  sine.LoopLength = static_cast<std::uint32_t>(sine.Data.size());
+  song.Samples.push_back(sine);
+  for (int volume : volumes) {
+    songgen::TPattern p(song.Channels);
+    if (volume > 0) {
+      p.At(0, 0).Note = 48;
+      p.At(0, 0).Instrument = 1;
+    }
+    p.At(0, 0).Volume = static_cast<std::int8_t>(volume);
+    song.Patterns.push_back(p);
+  }
+  return song;
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Bytes [from, to) of a file that may still be growing; fewer if it is shorter.
+inline std::vector<std::uint8_t> ReadRange(const std::filesystem::path& path, std::size_t from, std::size_t to)
+{
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(from));
+  std::vector<std::uint8_t> bytes(to > from ? to - from : 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(in ? bytes.size() : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
+}
+
+// The disk driver writes 16-bit little-endian stereo at 44.1 kHz.
+inline constexpr std::size_t kBytesPerSecond = 44100 * 4;
+
+inline std::size_t BytesFor(int milliseconds)
+{
+  return kBytesPerSecond * static_cast<std::size_t>(milliseconds) / 1000 / 4 * 4;
+}
+
+// A peak this high is plainly heard; the test tone at volume 64 mixes to about 5600.
+inline constexpr int kAudible = 2000;
+
+// Largest sample magnitude in [from, to) bytes of raw output.
+inline int PeakIn(const std::vector<std::uint8_t>& raw, std::size_t from = 0, std::size_t to = SIZE_MAX)
+{
+  int peak = 0;
+  to = std::min(to, raw.size()) / 2 * 2;
+  for (std::size_t i = from / 2 * 2; i + 1 < to; i += 2) {
+    const auto v = static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8);
+    peak = std::max(peak, std::abs(static_cast<int>(v)));
+  }
+  return peak;
+}
+
+// Offset of the first sample louder than `threshold`, or raw.size().
+inline std::size_t FirstSound(const std::vector<std::uint8_t>& raw, std::size_t from, int threshold = 64)
+{
+  for (std::size_t i = from / 2 * 2; i + 1 < raw.size(); i += 2) {
+    const auto v = static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8);
+    if (std::abs(static_cast<int>(v)) > threshold)
+      return i;
+  }
+  return raw.size();
+}
+
+}  // namespace testmod
