@@ -8,8 +8,13 @@
 
 namespace dib::kernels {
 
+// __builtin_cpu_init makes the feature tests valid also when a surface is made
+// by a static initialiser that runs before the compiler's own start-up code.
+// "avx2" is reported only when the system also saves the wide registers.
+
 const TKernelSet* Sse2Kernels() {
 #if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
   if (__builtin_cpu_supports("sse2")) return &detail::kSse2Set;
 #endif
   return nullptr;
@@ -17,6 +22,7 @@ const TKernelSet* Sse2Kernels() {
 
 const TKernelSet* Avx2Kernels() {
 #if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return &detail::kAvx2Set;
 #endif
   return nullptr;

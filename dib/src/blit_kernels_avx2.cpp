@@ -70,21 +70,54 @@ inline __m256i SpreadHigh(int k) {
 
 inline __m256i ColourBits() { return _mm256_set1_epi32(static_cast<int>(kColourBits)); }
 
+// Regions from this many pixels on no longer sit in the first-level cache; for
+// them each turn also prefetches the cache line one row further on, in source
+// and destination. Rows follow each other downwards in memory, which the
+// hardware prefetchers pick up only late. Smaller regions are cached already
+// and would only pay for the extra loads.
+inline constexpr std::int64_t kPrefetchPixels = 16384;
+
 // Runs step(s, d) over each row eight pixels at a time, two steps a turn, and
 // pixel(s, d) over the last seven or fewer.
-template <class Step, class Pixel>
-inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel) {
-  ForEachRow(a, [&](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 16; n -= 16, s += 64, d += 64) {
-      step(s, d);
-      step(s + 32, d + 32);
+template <bool Prefetch, class Step, class Pixel>
+inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel) {
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
+  const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
+  const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
+  const std::uint8_t* s = a.Src;
+  std::uint8_t* d = a.Dst;
+  for (std::int32_t r = 1;; ++r) {
+    // The last row prefetches itself, so that no address past the rows is formed.
+    const std::ptrdiff_t nextSrc = r < a.Rows ? srcStep : 0;
+    const std::ptrdiff_t nextDst = r < a.Rows ? dstStep : 0;
+    const std::uint8_t* ps = s;
+    std::uint8_t* pd = d;
+    std::int32_t n = a.Count;
+    for (; n >= 16; n -= 16, ps += 64, pd += 64) {
+      if constexpr (Prefetch) {
+        _mm_prefetch(reinterpret_cast<const char*>(ps + nextSrc), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(pd + nextDst), _MM_HINT_T0);
+      }
+      step(ps, pd);
+      step(ps + 32, pd + 32);
     }
     if (n >= 8) {
-      step(s, d);
-      n -= 8, s += 32, d += 32;
+      step(ps, pd);
+      n -= 8, ps += 32, pd += 32;
     }
-    PixelRun(s, d, n, pixel);
-  });
+    PixelRun(ps, pd, n, pixel);
+    if (r >= a.Rows) break;
+    s += srcStep;
+    d += dstStep;
+  }
+}
+
+template <class Step, class Pixel>
+inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel) {
+  if (static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels)
+    RowsOf8<true>(a, step, pixel);
+  else
+    RowsOf8<false>(a, step, pixel);
 }
 
 void Alpha(const TBlitArgs& a) {

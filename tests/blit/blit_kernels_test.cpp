@@ -263,18 +263,17 @@ class TRowBuffer {
     const std::ptrdiff_t high = std::max<std::ptrdiff_t>(0, last) + Layout.Count * 4;
     FirstOffset = kGuard - low;
     Bytes.resize(static_cast<std::size_t>(high - low + 2 * kGuard));
+    RowBytes.assign(Bytes.size(), false);
+    for (std::int32_t r = 0; r < Layout.Rows; ++r) {
+      const std::ptrdiff_t start = FirstOffset + Layout.Step * r;
+      std::fill_n(RowBytes.begin() + start, Layout.Count * 4, true);
+    }
   }
 
   std::uint8_t* First() { return Bytes.data() + FirstOffset; }
   std::int32_t Back() const { return static_cast<std::int32_t>(Layout.Count * 4 - Layout.Step); }
 
-  bool InRow(std::ptrdiff_t offset) const {
-    for (std::int32_t r = 0; r < Layout.Rows; ++r) {
-      const std::ptrdiff_t start = FirstOffset + Layout.Step * r;
-      if (offset >= start && offset < start + Layout.Count * 4) return true;
-    }
-    return false;
-  }
+  bool InRow(std::size_t offset) const { return RowBytes[offset]; }
 
   // Under AddressSanitizer everything but the rows is made unreadable for the
   // kernel call (as far as its 8-byte granules allow), so a load that reaches
@@ -295,6 +294,7 @@ class TRowBuffer {
   TRowLayout Layout;
   std::ptrdiff_t FirstOffset;
   std::vector<std::uint8_t> Bytes;
+  std::vector<bool> RowBytes;
 };
 
 // Bytes with 0 and 255 overrepresented.
@@ -352,6 +352,54 @@ const TStepPattern kStepPatterns[] = {
 constexpr std::uint8_t kOpacities[] = {0, 1, 127, 128, 254, 255, 12, 200, 64};
 constexpr std::int32_t kRowCounts[] = {1, 2, 5};
 
+// Runs the routine on the reference and on every given set over one random
+// pair of buffers, and requires the same bytes everywhere; the reference itself
+// must leave every byte outside the rows alone.
+void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const TCall& given,
+                              const TStepPattern& steps, std::int32_t count, std::int32_t rows,
+                              std::mt19937& rng) {
+  const std::ptrdiff_t rowBytes = count * 4;
+  TRowBuffer src({count, rows, steps.SrcStep(rowBytes)});
+  TRowBuffer dst({count, rows, steps.DstStep(rowBytes)});
+  FillRandom(src.Bytes, rng);
+  FillRandom(dst.Bytes, rng);
+  TCall call = given;
+  if (IsKeyed(call.Routine)) PlantKeys(src, call.Key, rng);
+
+  const std::vector<std::uint8_t> srcBefore = src.Bytes, dstBefore = dst.Bytes;
+  auto runOn = [&](const TKernelSet& set) {
+    dst.Bytes = dstBefore;
+    src.PoisonOutsideRows();
+    dst.PoisonOutsideRows();
+    RunKernel(set, call, {src.First(), dst.First(), src.Back(), dst.Back(), count, rows});
+    src.Unpoison();
+    dst.Unpoison();
+    return dst.Bytes;
+  };
+  const auto where = [&] {
+    return std::string(steps.What) + ", count " + std::to_string(count) + ", rows " +
+           std::to_string(rows) + ", opacity " + std::to_string(call.Opacity);
+  };
+
+  const std::vector<std::uint8_t> expected = runOn(ScalarKernels());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (!dst.InRow(i)) {
+      ASSERT_EQ(expected[i], dstBefore[i]) << "reference wrote outside the rows: " << where();
+    }
+  }
+
+  for (const TKernelSet* set : sets) {
+    const std::vector<std::uint8_t> got = runOn(*set);
+    ASSERT_EQ(src.Bytes, srcBefore) << set->Name << " changed its source";
+    if (got != expected) {
+      const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
+      const std::ptrdiff_t at = diff.first - got.begin();
+      FAIL() << set->Name << " differs from scalar: " << where() << ", byte " << at - dst.FirstOffset
+             << " from the first row: " << int(*diff.first) << " instead of " << int(*diff.second);
+    }
+  }
+}
+
 class BlitKernelsEquality : public testing::TestWithParam<ERoutine> {};
 
 TEST_P(BlitKernelsEquality, EverySetEqualsTheReference) {
@@ -364,46 +412,30 @@ TEST_P(BlitKernelsEquality, EverySetEqualsTheReference) {
   for (const TStepPattern& steps : kStepPatterns) {
     for (std::int32_t rows : kRowCounts) {
       for (std::int32_t count = 1; count <= 70; ++count, ++variant) {
-        const std::ptrdiff_t rowBytes = count * 4;
-        TRowBuffer src({count, rows, steps.SrcStep(rowBytes)});
-        TRowBuffer dst({count, rows, steps.DstStep(rowBytes)});
-        FillRandom(src.Bytes, rng);
-        FillRandom(dst.Bytes, rng);
-        TCall call{routine, kOpacities[variant % std::size(kOpacities)], static_cast<std::uint32_t>(rng())};
-        if (IsKeyed(routine)) PlantKeys(src, call.Key, rng);
-
-        const std::vector<std::uint8_t> srcBefore = src.Bytes, dstBefore = dst.Bytes;
-        auto runOn = [&](const TKernelSet& set) {
-          dst.Bytes = dstBefore;
-          src.PoisonOutsideRows();
-          dst.PoisonOutsideRows();
-          RunKernel(set, call, {src.First(), dst.First(), src.Back(), dst.Back(), count, rows});
-          src.Unpoison();
-          dst.Unpoison();
-          return dst.Bytes;
-        };
-
-        const std::vector<std::uint8_t> expected = runOn(ScalarKernels());
-        std::ptrdiff_t outside = -1;
-        for (std::size_t i = 0; i < expected.size() && outside < 0; ++i)
-          if (!dst.InRow(static_cast<std::ptrdiff_t>(i)) && expected[i] != dstBefore[i])
-            outside = static_cast<std::ptrdiff_t>(i);
-        ASSERT_EQ(outside, -1) << "reference wrote outside the rows: " << steps.What
-                               << ", count " << count << ", rows " << rows;
-
-        for (const TKernelSet* set : sets) {
-          const std::vector<std::uint8_t> got = runOn(*set);
-          ASSERT_EQ(src.Bytes, srcBefore) << set->Name << " changed its source";
-          if (got != expected) {
-            const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
-            const std::ptrdiff_t at = diff.first - got.begin();
-            FAIL() << set->Name << " differs from scalar: " << steps.What << ", count " << count
-                   << ", rows " << rows << ", opacity " << int(call.Opacity) << ", byte "
-                   << at - dst.FirstOffset << " from the first row: " << int(*diff.first)
-                   << " instead of " << int(*diff.second);
-          }
-        }
+        const TCall call{routine, kOpacities[variant % std::size(kOpacities)],
+                         static_cast<std::uint32_t>(rng())};
+        ExpectSetsEqualReference(sets, call, steps, count, rows, rng);
+        if (HasFatalFailure()) return;
       }
+    }
+  }
+}
+
+// Regions too large for the first-level cache take the prefetching loops.
+TEST_P(BlitKernelsEquality, LargeRegionsEqualTheReference) {
+  const ERoutine routine = GetParam();
+  const std::vector<const TKernelSet*> sets = SimdSets();
+  if (sets.empty()) GTEST_SKIP() << "no SIMD set on this processor";
+
+  std::mt19937 rng(977u + static_cast<unsigned>(routine));
+  const struct {
+    std::int32_t Count, Rows;
+  } sizes[] = {{131, 130}, {481, 337}, {16, 1100}};
+  for (const auto& size : sizes) {
+    for (const TStepPattern& steps : {kStepPatterns[1], kStepPatterns[2]}) {
+      const TCall call{routine, 77, static_cast<std::uint32_t>(rng())};
+      ExpectSetsEqualReference(sets, call, steps, size.Count, size.Rows, rng);
+      if (HasFatalFailure()) return;
     }
   }
 }

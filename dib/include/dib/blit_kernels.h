@@ -52,7 +52,8 @@ const TKernelSet* Avx2Kernels();
 // The set the surfaces use, chosen once on first use: the widest set the
 // processor supports, unless the environment variable ORBITS_BLIT names
 // "scalar", "sse2" or "avx2" (a set the processor lacks falls back to the
-// next narrower one).
+// next narrower one); any other value is ignored. Safe to call from any
+// thread and from static initialisers.
 const TKernelSet& ActiveKernels();
 
 }  // namespace dib::kernels
