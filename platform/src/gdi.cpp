@@ -476,6 +476,13 @@ void SetDibSectionLimit(std::uint64_t bytes)
   std::lock_guard guard(Live().Lock);
   Live().DibLimit = bytes;
 }
+
+std::size_t LiveObjectCount()
+{
+  const GdiObject* stock = StockBitmap();
+  std::lock_guard guard(Live().Lock);
+  return Live().Contexts.size() + Live().Objects.size() - Live().Objects.count(stock);
+}
 }  // namespace testing
 
 }  // namespace platform
