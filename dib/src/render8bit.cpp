@@ -29,16 +29,33 @@ void MapToIndices(const std::uint8_t* bits, std::uint16_t surfaceWidth, std::uin
   const std::size_t srcStride = std::size_t{surfaceWidth} * 4;
   const std::size_t dstStride = static_cast<std::size_t>(IndexStride(region.Width));
   const std::int32_t width = region.Width;
+  // Cells are worked out a run at a time, a loop the compiler turns into
+  // vector code, before the table is read for the run.
+  constexpr std::int32_t kRun = 256;
+  std::uint32_t cells[kRun];
   for (std::int32_t k = 0; k < region.Height; ++k) {
     // Both buffers are bottom-up: the rectangle's row k is stored row
     // surfaceHeight - 1 - (SrcY + k) of the surface and Height - 1 - k here.
     const std::uint8_t* src = bits + std::size_t(surfaceHeight - 1 - (region.SrcY + k)) * srcStride +
                               std::size_t{region.SrcX} * 4;
     std::uint8_t* dst = indices + std::size_t(region.Height - 1 - k) * dstStride;
-    for (std::int32_t c = 0; c < width; ++c) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, src + std::size_t(c) * 4, 4);
-      dst[c] = lookupTable[LookupCell(pixel)];
+    for (std::int32_t start = 0; start < width; start += kRun) {
+      const std::int32_t count = std::min(kRun, width - start);
+      const std::uint8_t* from = src + std::size_t(start) * 4;
+      for (std::int32_t c = 0; c < count; ++c) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + std::size_t(c) * 4, 4);
+        cells[c] = LookupCell(pixel);
+      }
+      std::uint8_t* to = dst + start;
+      std::int32_t c = 0;
+      // Eight indices a store: byte stores would hold up the table loads.
+      for (; c + 8 <= count; c += 8) {
+        std::uint64_t eight = 0;
+        for (int i = 0; i < 8; ++i) eight |= std::uint64_t{lookupTable[cells[c + i]]} << (8 * i);
+        std::memcpy(to + c, &eight, 8);
+      }
+      for (; c < count; ++c) to[c] = lookupTable[cells[c]];
     }
   }
 }

@@ -96,6 +96,26 @@ TEST(GdiPalette, SetDIBitsToDeviceMapsColoursToTheSelectedPalette)
   EXPECT_EQ(clipped.Index(2, 0), 0);
 }
 
+// The picture's colour table is the target palette itself, with one colour
+// repeated: indices map to themselves but the repeat goes to its first index.
+TEST(GdiPalette, SetDIBitsToDeviceSendsOwnColoursToTheirFirstIndex)
+{
+  const std::vector<PALETTEENTRY> colors = {{10, 20, 30, 0}, {40, 50, 60, 0}, {10, 20, 30, 0}, {70, 80, 90, 0}};
+  const TPalette palette(colors);
+  test8::TInfo256 info = test8::Header8(4, 1);
+  for (int i = 0; i < 4; ++i) info.Colors[i] = {colors[i].peBlue, colors[i].peGreen, colors[i].peRed, 0};
+  const std::uint8_t identity[4] = {3, 1, 0, 1}, repeat[4] = {3, 2, 1, 0};
+  const struct {
+    const std::uint8_t* Bits;
+    std::uint8_t Expected[4];
+  } cases[] = {{identity, {3, 1, 0, 1}}, {repeat, {3, 0, 1, 0}}};
+  for (const auto& c : cases) {
+    const test8::T8BitTarget target(4, 1, palette.Handle());
+    SetDIBitsToDevice(target.Context(), 0, 0, 4, 1, 0, 0, 0, 1, c.Bits, info.Info(), DIB_RGB_COLORS);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(target.Index(x, 0), c.Expected[x]) << x;
+  }
+}
+
 TEST(GdiPalette, RefusedSectionReportsOutOfMemory)
 {
   const std::size_t before = platform::testing::LiveObjectCount();
