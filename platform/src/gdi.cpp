@@ -166,6 +166,43 @@ struct IndexMapper {
   }
 };
 
+// indexOf[i] := mapper(colors[i]) for 256 colours 0x00RRGGBB. A colour that
+// is one of the mapper's own is found by a hash of its exact value (first
+// index of a repeated colour, as the nearest search would give); the others
+// are searched, each run of equal colours once.
+void MapColors(const IndexMapper& mapper, const std::uint32_t* colors, std::uint8_t* indexOf)
+{
+  const std::size_t count = mapper.Palette ? mapper.Palette->Entries.size() : mapper.Target->ColorCount;
+  constexpr std::size_t kSlots = 1024;  // a power of two, more than 4 x 256
+  std::uint32_t slotColor[kSlots];
+  std::int16_t slotIndex[kSlots];
+  std::fill_n(slotIndex, kSlots, std::int16_t{-1});
+  const auto slotOf = [](std::uint32_t c) { return (c * 2654435761u) >> 22; };
+  for (std::size_t i = 0; i < count && i < 256; ++i) {
+    std::uint32_t c;
+    if (mapper.Palette) {
+      const PALETTEENTRY& e = mapper.Palette->Entries[i];
+      c = e.peBlue | (e.peGreen << 8) | (e.peRed << 16);
+    } else {
+      const RGBQUAD& q = mapper.Target->Colors[i];
+      c = q.rgbBlue | (q.rgbGreen << 8) | (q.rgbRed << 16);
+    }
+    std::size_t slot = slotOf(c);
+    while (slotIndex[slot] >= 0 && slotColor[slot] != c) slot = (slot + 1) & (kSlots - 1);
+    if (slotIndex[slot] < 0) slotColor[slot] = c, slotIndex[slot] = static_cast<std::int16_t>(i);
+  }
+  for (std::size_t i = 0; i < 256; ++i) {
+    const std::uint32_t c = colors[i];
+    if (i > 0 && c == colors[i - 1]) {
+      indexOf[i] = indexOf[i - 1];
+      continue;
+    }
+    std::size_t slot = slotOf(c);
+    while (slotIndex[slot] >= 0 && slotColor[slot] != c) slot = (slot + 1) & (kSlots - 1);
+    indexOf[i] = slotIndex[slot] >= 0 ? static_cast<std::uint8_t>(slotIndex[slot]) : mapper(c);
+  }
+}
+
 inline void WritePixel(const View& v, std::uint8_t* row, std::int32_t x, std::uint32_t p,
                        const IndexMapper& mapper)
 {
@@ -385,11 +422,17 @@ std::int32_t SetDIBitsToDevice(HDC dc, std::int32_t x, std::int32_t y, DWORD wid
   // An 8-bit picture maps each of its colours once, not each pixel.
   std::uint8_t indexOfColor[256];
   std::uint32_t colorOf[256];
+  // Indices below `kept` map to themselves, as when the picture's colour table
+  // starts with the target's own colours.
+  int kept = 0;
   if (s.BitCount == 8) {
     for (DWORD i = 0; i < 256; ++i) {
       const RGBQUAD q = i < colorCount ? info->bmiColors[i] : RGBQUAD{0, 0, 0, 0};
       colorOf[i] = q.rgbBlue | (q.rgbGreen << 8) | (q.rgbRed << 16);
-      if (d.BitCount == 8) indexOfColor[i] = mapper(colorOf[i]);
+    }
+    if (d.BitCount == 8) {
+      MapColors(mapper, colorOf, indexOfColor);
+      while (kept < 256 && indexOfColor[kept] == kept) ++kept;
     }
   }
   for (std::int32_t row = 0; row < hh; ++row) {
@@ -397,7 +440,12 @@ std::int32_t SetDIBitsToDevice(HDC dc, std::int32_t x, std::int32_t y, DWORD wid
     std::uint8_t* to = d.Row(dy + row);
     if (s.BitCount == 8) {
       if (d.BitCount == 8) {
-        for (std::int32_t c = 0; c < w; ++c) to[dx + c] = indexOfColor[from[sx + c]];
+        std::uint8_t highest = 0;
+        for (std::int32_t c = 0; c < w; ++c) highest = std::max(highest, from[sx + c]);
+        if (highest < kept)
+          std::memcpy(to + dx, from + sx, std::size_t(w));
+        else
+          for (std::int32_t c = 0; c < w; ++c) to[dx + c] = indexOfColor[from[sx + c]];
       } else {
         for (std::int32_t c = 0; c < w; ++c) WritePixel(d, to, dx + c, colorOf[from[sx + c]], mapper);
       }
@@ -475,6 +523,13 @@ void SetDibSectionLimit(std::uint64_t bytes)
 {
   std::lock_guard guard(Live().Lock);
   Live().DibLimit = bytes;
+}
+
+std::size_t LiveObjectCount()
+{
+  const GdiObject* stock = StockBitmap();
+  std::lock_guard guard(Live().Lock);
+  return Live().Contexts.size() + Live().Objects.size() - Live().Objects.count(stock);
 }
 }  // namespace testing
 

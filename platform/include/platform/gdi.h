@@ -34,6 +34,7 @@
 //   no palette is selected).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/kernel.h"
@@ -136,6 +137,9 @@ namespace testing {
 // Makes CreateDIBSection refuse every picture larger than `bytes` (0 lifts
 // the limit), as a system out of memory would.
 void SetDibSectionLimit(std::uint64_t bytes);
+// The number of live contexts and GDI objects, the stock bitmap not counted,
+// so that a test can see that a call gave back everything it made.
+std::size_t LiveObjectCount();
 }  // namespace testing
 
 }  // namespace platform

@@ -1,0 +1,139 @@
+// 8-bit output: Render8Bit of a 481 x 337 surface onto an 8-bit context (the
+// index mapping alone as well), and the lookup table build for 235 colours,
+// fast and by searching every colour for every cell.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dib/dib_palette.h"
+#include "dib/render8bit.h"
+#include "dib/win_dib.h"
+#include "platform/gdi.h"
+
+namespace {
+
+constexpr int kWidth = 481, kHeight = 337;
+
+enum EPicture { kGradient, kNoise };
+
+// A smooth picture (colour ramps across and down), or random pixels that
+// touch the whole lookup table.
+std::unique_ptr<dib::TWinDIB> MakePicture(EPicture kind)
+{
+  auto surface = dib::TAbstractSuperDIB::CreateSized<dib::TWinDIB>(kWidth, kHeight);
+  std::mt19937 random(1);
+  auto* pixels = reinterpret_cast<std::uint32_t*>(surface->Bits());
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t ramp = 0xFF000000u | std::uint32_t(x * 255 / kWidth) << 16 |
+                                 std::uint32_t(y * 255 / kHeight) << 8 | std::uint32_t((x + y) & 0xFF);
+      pixels[y * kWidth + x] = kind == kGradient ? ramp : random();
+    }
+  return surface;
+}
+
+std::vector<platform::PALETTEENTRY> RandomColours(std::size_t count)
+{
+  std::mt19937 random(235);
+  std::vector<platform::PALETTEENTRY> colors(count);
+  for (auto& c : colors)
+    c = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 0};
+  return colors;
+}
+
+struct TTarget {
+  platform::HDC Context = platform::CreateCompatibleDC(nullptr);
+  platform::HBITMAP Section = nullptr;
+  platform::HGDIOBJ OldBitmap = nullptr;
+  platform::HPALETTE OldPalette = nullptr;
+
+  explicit TTarget(platform::HPALETTE palette)
+  {
+    struct {
+      platform::BITMAPINFOHEADER Header{};
+      platform::RGBQUAD Colors[256]{};
+    } info;
+    info.Header = {sizeof(platform::BITMAPINFOHEADER), kWidth, kHeight, 1, 8, platform::BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    Section = platform::CreateDIBSection(Context, reinterpret_cast<const platform::BITMAPINFO*>(&info),
+                                         platform::DIB_RGB_COLORS, &bits, nullptr, 0);
+    OldBitmap = platform::SelectObject(Context, Section);
+    OldPalette = platform::SelectPalette(Context, palette, platform::FALSE);
+    platform::RealizePalette(Context);
+  }
+  ~TTarget()
+  {
+    platform::SelectPalette(Context, OldPalette, platform::FALSE);
+    platform::SelectObject(Context, OldBitmap);
+    platform::DeleteObject(Section);
+    platform::DeleteDC(Context);
+  }
+};
+
+void BM_Render8Bit(benchmark::State& state)
+{
+  const auto surface = MakePicture(EPicture(state.range(0)));
+  const dib::TDIBPalette palette;
+  const TTarget target(palette.PaletteHandle());
+  for (auto _ : state) surface->Render8Bit(target.Context, 0, 0, kWidth, kHeight, 0, 0, 0, palette);
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetLabel(state.range(0) == kGradient ? "gradient" : "noise");
+}
+BENCHMARK(BM_Render8Bit)->Arg(kGradient)->Arg(kNoise);
+
+void BM_MapToIndices(benchmark::State& state)
+{
+  const auto surface = MakePicture(EPicture(state.range(0)));
+  const dib::TDIBPalette palette;
+  std::vector<std::uint8_t> indices(std::size_t(dib::IndexStride(kWidth)) * kHeight);
+  const dib::TIndexRegion region{0, 0, kWidth, kHeight};
+  for (auto _ : state) {
+    dib::MapToIndices(surface->Bits(), kWidth, kHeight, region, palette.LookupTable(), indices.data());
+    benchmark::DoNotOptimize(indices.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetLabel(state.range(0) == kGradient ? "gradient" : "noise");
+}
+BENCHMARK(BM_MapToIndices)->Arg(kGradient)->Arg(kNoise);
+
+void BM_BuildLookupTable(benchmark::State& state)
+{
+  const auto colors = state.range(0) ? RandomColours(235) : dib::TDIBPalette::StandardColors();
+  std::vector<std::uint8_t> table(dib::kLookupCells);
+  for (auto _ : state) {
+    dib::BuildLookupTable(colors, table.data());
+    benchmark::DoNotOptimize(table.data());
+  }
+  state.SetLabel(state.range(0) ? "235 random colours" : "standard colours");
+}
+BENCHMARK(BM_BuildLookupTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every colour for every cell: the cost the pruning saves.
+void BM_BuildLookupTableNaive(benchmark::State& state)
+{
+  const auto colors = RandomColours(235);
+  std::vector<std::uint8_t> table(dib::kLookupCells);
+  for (auto _ : state) {
+    for (int cell = 0; cell < int(dib::kLookupCells); ++cell) {
+      const int r = dib::CellLevel(cell >> 12), g = dib::CellLevel((cell >> 6) & 63), b = dib::CellLevel(cell & 63);
+      int best = std::numeric_limits<int>::max(), index = 0;
+      for (int i = 0; i < int(colors.size()); ++i) {
+        const int dr = colors[i].peRed - r, dg = colors[i].peGreen - g, db = colors[i].peBlue - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < best) best = d, index = i;
+      }
+      table[cell] = std::uint8_t(index);
+    }
+    benchmark::DoNotOptimize(table.data());
+  }
+  state.SetLabel("235 random colours");
+}
+BENCHMARK(BM_BuildLookupTableNaive)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
