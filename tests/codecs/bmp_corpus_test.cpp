@@ -16,6 +16,7 @@ namespace {
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
+  if (!fs::is_directory(std::string(ORBITS_BMPSUITE_DIR) + "/" + folder)) return names;
   for (const auto& entry : fs::directory_iterator(std::string(ORBITS_BMPSUITE_DIR) + "/" + folder))
     if (entry.path().extension() == ".bmp") names.push_back(entry.path().stem().string());
   std::sort(names.begin(), names.end());
@@ -24,6 +25,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 TEST(BmpCorpus, GoodFilesMatchTheirReferencePixels) {
   const auto names = FilesIn("g");
+  if (names.empty()) GTEST_SKIP() << "no BMP corpus at " << ORBITS_BMPSUITE_DIR;
   ASSERT_EQ(names.size(), 14u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -60,6 +62,7 @@ TEST(BmpCorpus, QuestionableAndBadFilesDecodeOrAreRefused) {
 }
 
 TEST(BmpCorpus, HopelessFilesAreRefused) {
+  if (FilesIn("b").empty()) GTEST_SKIP() << "no BMP corpus at " << ORBITS_BMPSUITE_DIR;
   const std::pair<const char*, const char*> cases[] = {
       {"badbitcount", "bit count"}, {"badplanes", "planes"},         {"badwidth", "width"},
       {"reallybig", "too large"},   {"shortfile", "truncated"},      {"rletopdown", "top-down"},
