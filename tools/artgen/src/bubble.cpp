@@ -34,18 +34,18 @@ TRgb Bead(double px, double py) {
   // Light passing through the glass gathers on the side away from the lamp.
   const double caustic = Smoothstep(0.35, 0.85, Dot(n, Normalise({0.5, 0.6, 0.35}))) * (1 - rim);
   c = c + TRgb{40, 70, 48} * (caustic * 0.55);
-  const double spec = std::pow(std::max(0.0, Dot(n, kHalf)), 48);
-  return Mix(c, {250, 252, 246}, Clamp01(spec * 1.15));
+  const double specular = std::pow(std::max(0.0, Dot(n, kHalf)), 48);
+  return Mix(c, {250, 252, 246}, Clamp01(specular * 1.15));
 }
 
 TRgb Ring(double dx, double dy, double r) {
   const double u = std::clamp((r - (kBead + kDisc) / 2) / ((kDisc - kBead) / 2), -1.0, 1.0);
   const TVec n = Normalise({dx / r * u, dy / r * u, std::sqrt(std::max(0.0, 1 - u * u)) + 0.05});
   const double diffuse = std::max(0.0, Dot(n, kLight));
-  const double spec = std::pow(std::max(0.0, Dot(n, kHalf)), 18);
+  const double specular = std::pow(std::max(0.0, Dot(n, kHalf)), 18);
   // A polished surface mirrors a bright sky above and a dark ground below.
   const double sky = 0.5 + 0.5 * (-n.Y);
-  const double v = 46 + 96 * diffuse + 40 * sky + 150 * spec;
+  const double v = 46 + 96 * diffuse + 40 * sky + 150 * specular;
   const TRgb c{v * 0.97, v, v * 0.98};
   const double edge = std::min(Smoothstep(kBead, kBead + 1.0, r), Smoothstep(kDisc, kDisc - 1.2, r));
   return Mix(TRgb{26, 34, 30}, c, edge);

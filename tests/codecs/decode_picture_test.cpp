@@ -1,0 +1,71 @@
+// The decode-picture tool: pictures of each kind become RGBA PNGs with the
+// icon's mask as alpha; a refused file exits with status 1 and a message.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+using namespace codecs_test;
+
+namespace {
+
+int RunTool(const std::string& args, const std::string& errFile) {
+  const int status = std::system((std::string(ORBITS_DECODE_PICTURE) + " " + args + " 2>" + errFile).c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DecodePicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("decode_picture_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(DecodePicture, WritesRgbaPngs) {
+  const struct {
+    const char* Asset;
+    int Width, Height, Transparent;
+  } cases[] = {{"background.jpg", 600, 450, 0}, {"bubble.bmp", 64, 64, 0}, {"logo.bmp", 178, 41, 0}, {"orbits.ico", 32, 32, 349}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Asset);
+    ASSERT_EQ(RunTool(Asset(c.Asset) + " " + Path("out.png"), Path("err.txt")), 0);
+    const RgbPicture png = ReadPng(Path("out.png"), true);
+    ASSERT_EQ(png.Width, c.Width);
+    ASSERT_EQ(png.Height, c.Height);
+    int transparent = 0;
+    for (std::size_t i = 3; i < png.Pixels.size(); i += 4) {
+      ASSERT_TRUE(png.Pixels[i] == 0 || png.Pixels[i] == 255);
+      transparent += png.Pixels[i] == 0;
+    }
+    EXPECT_EQ(transparent, c.Transparent);
+  }
+  // The logo's palette is resolved: its bottom-left pixel is yellow.
+  ASSERT_EQ(RunTool(Asset("logo.bmp") + " " + Path("logo.png"), Path("err.txt")), 0);
+  const RgbPicture logo = ReadPng(Path("logo.png"), true);
+  const std::uint8_t* bottomLeft = &logo.Pixels[static_cast<std::size_t>(40) * 178 * 4];
+  EXPECT_EQ(bottomLeft[0], 255);
+  EXPECT_EQ(bottomLeft[1], 255);
+  EXPECT_EQ(bottomLeft[2], 0);
+}
+
+TEST_F(DecodePicture, RefusedFileExitsWithStatusOne) {
+  const Bytes jpeg = ReadFile(Asset("background.jpg"));
+  std::ofstream(Path("cut.jpg"), std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), 5000);
+  std::ofstream(Path("text.txt")) << "not a picture\n";
+  for (const char* name : {"cut.jpg", "text.txt", "missing.bmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(RunTool(Path(name) + " " + Path("out.png"), Path("err.txt")), 1);
+    const Bytes err = ReadFile(Path("err.txt"));
+    EXPECT_NE(std::string(err.begin(), err.end()).find(name), std::string::npos);
+  }
+}
+
+}  // namespace
