@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "dib/abstract_super_dib.h"
+#include "dib/detail/render_kernel.h"
 #include "dib/trig_tables.h"
 #include "dib/win_dib.h"
 
@@ -111,33 +112,21 @@ void TAbstractSuperDIB::RenderTransformed(TAbstractSuperDIB& dest)
     return;
   }
 
-  // (rowU, rowV) is the source offset of destination column 0 of row r;
-  // row 0 starts half the destination away from its centre.
-  std::uint32_t rowU = 0u - ux * (destWidth / 2) - uy * (destHeight / 2);
-  std::uint32_t rowV = 0u - vx * (destWidth / 2) - vy * (destHeight / 2);
-
-  // The strict bounds -hw < trunc(U / 256) < hw hold exactly when
-  // -256 hw < U < 256 hw, one unsigned comparison of U + 256 hw - 1 against
-  // 512 hw - 1; likewise for V and hh.
-  const std::uint32_t reachU = 256u * static_cast<std::uint32_t>(halfWidth);
-  const std::uint32_t reachV = 256u * static_cast<std::uint32_t>(halfHeight);
-  const std::int32_t sourceWidth = FWidth;
-  const auto* centre = reinterpret_cast<const std::uint32_t*>(FBits) + halfHeight * sourceWidth + halfWidth;
-
-  for (std::uint32_t r = 0; r < destHeight; ++r, rowU += uy, rowV += vy) {
-    std::uint32_t u = rowU;
-    std::uint32_t v = rowV;
-    for (std::uint32_t c = 0; c < destWidth; ++c, u += ux, v += vx) {
-      if (u + (reachU - 1) < 2 * reachU - 1 && v + (reachV - 1) < 2 * reachV - 1) {
-        // Signed division by 256 truncates toward zero.
-        const std::int32_t co = static_cast<std::int32_t>(u) / 256;
-        const std::int32_t ro = static_cast<std::int32_t>(v) / 256;
-        *out++ = centre[ro * sourceWidth + co];
-      } else {
-        *out++ = outside;
-      }
-    }
-  }
+  // U and V start half the destination away from its centre.
+  render::TRenderArgs args{};
+  args.RowU = 0u - ux * (destWidth / 2) - uy * (destHeight / 2);
+  args.RowV = 0u - vx * (destWidth / 2) - vy * (destHeight / 2);
+  args.Ux = ux, args.Vx = vx, args.Uy = uy, args.Vy = vy;
+  // -hw < trunc(U / 256) < hw holds exactly when -256 hw < U < 256 hw.
+  args.ReachU = 256u * static_cast<std::uint32_t>(halfWidth);
+  args.ReachV = 256u * static_cast<std::uint32_t>(halfHeight);
+  args.SourceWidth = FWidth;
+  args.Centre = reinterpret_cast<const std::uint32_t*>(FBits) + halfHeight * std::int32_t{FWidth} + halfWidth;
+  args.Outside = outside;
+  args.Dst = out;
+  args.Width = destWidth;
+  args.Height = destHeight;
+  render::ActiveRender().Run(args);
   dest.Changed();
 }
 
