@@ -13,6 +13,7 @@
 #include "npmod32_fake.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
+#include "platform/kernel.h"
 
 using app::TForm1;
 using app::THeadlessSession;
@@ -125,12 +126,14 @@ TEST(MainWindow, FrameErrorLeavesDoneTrue)
   TForm1& f = session.Form();
   f.BubbleSprite->SetScale(0);  // the frame's draw fails
   testing::internal::CaptureStderr();
+  platform::SetTickSource([] { return platform::DWORD{25}; });
   EXPECT_TRUE(platform::Application->RunIdleHandler());
   const std::string shown = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(shown.empty());
+  EXPECT_NE(shown.find("scale of 0"), std::string::npos) << shown;
   EXPECT_EQ(f.LastFrameTick, 0u);  // the step after the frame did not run
   f.BubbleSprite->SetScale(100);
   EXPECT_FALSE(platform::Application->RunIdleHandler());
+  EXPECT_EQ(f.LastFrameTick, 25u);
 }
 
 TEST(MainWindow, RefusedSurfaceStopsTheSetUpButNotTheProgram)

@@ -1,0 +1,70 @@
+// The scalar filter kernel, the reference for every other, and the choice of
+// the kernel Filter uses.
+#include <cstdlib>
+#include <cstring>
+
+#include "dib/detail/filter_kernel.h"
+#include "filter_pixel.h"
+
+namespace dib::filter {
+
+namespace detail {
+
+extern const TFilterKernel kAvx2Filter;
+
+namespace {
+
+// Rows are worked in storage order; Divide is chosen once per call.
+template <bool Divide>
+void FilterRows(const TFilterArgs& a, const TDivider& divider)
+{
+  const TResidues k = MakeResidues(a);
+  const std::size_t stride = std::size_t(a.Width) * 4;
+  const std::size_t end = (std::size_t(a.Width) - 1) * 4;
+  for (std::int32_t row = 1; row < a.Height - 1; ++row) {
+    const std::uint8_t* mid = a.Src + row * stride;
+    std::uint8_t* out = a.Dst + row * stride;
+    for (std::size_t x = 4; x < end; x += 4) FilterPixel<Divide>(mid + stride, mid, mid - stride, out, x, k, divider);
+  }
+}
+
+void RunScalar(const TFilterArgs& a)
+{
+  const std::int16_t e = LowDivisor(a);
+  if (e != 0)
+    FilterRows<true>(a, MakeDivider(e));
+  else
+    FilterRows<false>(a, TDivider{});
+}
+
+const TFilterKernel kScalarFilter{"scalar", RunScalar};
+
+}  // namespace
+
+}  // namespace detail
+
+const TFilterKernel& ScalarFilter() { return detail::kScalarFilter; }
+
+const TFilterKernel* Avx2Filter()
+{
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx2")) return &detail::kAvx2Filter;
+#endif
+  return nullptr;
+}
+
+const TFilterKernel& ChooseFilter(const char* request)
+{
+  const bool narrow = request && (std::strcmp(request, "scalar") == 0 || std::strcmp(request, "sse2") == 0);
+  const TFilterKernel* avx2 = Avx2Filter();
+  if (!narrow && avx2) return *avx2;
+  return ScalarFilter();
+}
+
+const TFilterKernel& ActiveFilter()
+{
+  static const TFilterKernel& active = ChooseFilter(std::getenv("ORBITS_BLIT"));
+  return active;
+}
+
+}  // namespace dib::filter

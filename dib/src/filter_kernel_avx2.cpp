@@ -1,0 +1,107 @@
+// The filter kernel in AVX2, bit-identical to the scalar one: four pixels at a
+// time in sixteen 16-bit lanes, whose multiplications and additions wrap
+// modulo 65536 exactly as the 16-bit sums are defined. Only entered after a
+// CPU check (see ChooseFilter).
+#include <immintrin.h>
+
+#include <bit>
+
+#include "filter_pixel.h"
+
+namespace dib::filter::detail {
+
+namespace {
+
+enum class EDivide { None, One, General };
+
+// Unsigned division of n <= 32768 by a fixed |e| = d in 1..32768, in lanes.
+// With l = ceil(log2 d) and m = ceil(2^(15 + l) / d), which is below 2^16,
+// floor(n / d) = (n x m) >> (15 + l) exactly: the excess m d - 2^(15 + l)
+// is below d <= 2^l, so n times it stays below 2^(15 + l) and the floor does
+// not move. For d >= 2 that is the high half of n x m shifted by l - 1;
+// d = 1 needs no division.
+struct TLaneDivider {
+  __m256i Magic;
+  __m128i Shift;
+  bool Negative;  // e < 0
+};
+
+TLaneDivider MakeLaneDivider(std::int16_t e)
+{
+  const std::uint32_t d = e < 0 ? std::uint32_t(-std::int32_t{e}) : std::uint32_t(e);
+  const int l = std::bit_width(d - 1);  // ceil(log2 d) for d >= 1
+  const std::uint32_t m = static_cast<std::uint32_t>(((std::uint64_t{1} << (15 + l)) + d - 1) / d);
+  return {_mm256_set1_epi16(static_cast<short>(m)), _mm_cvtsi32_si128(l > 0 ? l - 1 : 0), e < 0};
+}
+
+template <EDivide Mode>
+inline __m128i Channels(__m256i sum, const TLaneDivider& divider)
+{
+  if constexpr (Mode != EDivide::None) {
+    // A quotient of opposite signs is 0 or less and clamps to 0.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opposite = divider.Negative ? _mm256_cmpgt_epi16(sum, zero) : _mm256_cmpgt_epi16(zero, sum);
+    // |-32768| reads as 32768 in unsigned lanes.
+    __m256i q = _mm256_abs_epi16(sum);
+    if constexpr (Mode == EDivide::General) q = _mm256_srl_epi16(_mm256_mulhi_epu16(q, divider.Magic), divider.Shift);
+    sum = _mm256_andnot_si256(opposite, _mm256_min_epu16(q, _mm256_set1_epi16(255)));
+  }
+  // Signed saturation to 0..255 is the clamp.
+  return _mm_packus_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+}
+
+template <EDivide Mode>
+void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLaneDivider& divider)
+{
+  const TResidues k = MakeResidues(a);
+  __m256i w[9];
+  for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_epi16(a.Weights[i]);
+  const __m128i bias4 = _mm_setr_epi16(a.Bias[0], a.Bias[1], a.Bias[2], 0, a.Bias[0], a.Bias[1], a.Bias[2], 0);
+  const __m256i bias = _mm256_broadcastsi128_si256(bias4);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const std::size_t stride = std::size_t(a.Width) * 4;
+  const std::size_t end = (std::size_t(a.Width) - 1) * 4;
+  for (std::int32_t row = 1; row < a.Height - 1; ++row) {
+    const std::uint8_t* mid = a.Src + row * stride;
+    const std::uint8_t* above = mid + stride;
+    const std::uint8_t* below = mid - stride;
+    std::uint8_t* out = a.Dst + row * stride;
+    std::size_t x = 4;
+    // Four inner pixels at x; the right-hand taps read up to the row's end.
+    for (; x + 16 <= end; x += 16) {
+      __m256i sum = bias;
+      const auto tap = [&](const std::uint8_t* p, int i) {
+        const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(v, w[i]));
+      };
+      tap(above + x - 4, 0), tap(above + x, 1), tap(above + x + 4, 2);
+      tap(mid + x - 4, 3), tap(mid + x, 4), tap(mid + x + 4, 5);
+      tap(below + x - 4, 6), tap(below + x, 7), tap(below + x + 4, 8);
+      const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_blendv_epi8(Channels<Mode>(sum, divider), own, alpha));
+    }
+    for (; x < end; x += 4)
+      FilterPixel<Mode != EDivide::None>(above, mid, below, out, x, k, scalarDivider);
+  }
+}
+
+void RunAvx2(const TFilterArgs& a)
+{
+  const std::int16_t e = LowDivisor(a);
+  if (e == 0) {
+    FilterRows<EDivide::None>(a, TDivider{}, TLaneDivider{});
+  } else {
+    const TLaneDivider divider = MakeLaneDivider(e);
+    if (e == 1 || e == -1)
+      FilterRows<EDivide::One>(a, MakeDivider(e), divider);
+    else
+      FilterRows<EDivide::General>(a, MakeDivider(e), divider);
+  }
+}
+
+}  // namespace
+
+extern const TFilterKernel kAvx2Filter;
+const TFilterKernel kAvx2Filter{"avx2", RunAvx2};
+
+}  // namespace dib::filter::detail

@@ -1,0 +1,91 @@
+// The channel formulas of the filter, written once and shared by the scalar
+// kernel and the scalar edges of the SIMD one. All arithmetic is unsigned or
+// explicitly wrapped: the 16-bit sums are residues modulo 65536, and no
+// division can trap.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dib/detail/filter_kernel.h"
+
+namespace dib::filter::detail {
+
+// Internal linkage on purpose: the AVX2 file is compiled with -mavx2.
+namespace {
+
+// A channel sum kept modulo 2^32, read modulo 65536 as signed 16-bit
+// (the conversion wraps in C++20).
+constexpr std::int16_t WrapSum(std::uint32_t sum) { return static_cast<std::int16_t>(sum & 0xFFFFu); }
+
+// The channel value: 255 or more gives 255, 0 or less gives 0.
+constexpr std::uint8_t ClampChannel(std::int32_t v)
+{
+  return static_cast<std::uint8_t>(v >= 255 ? 255 : v <= 0 ? 0 : v);
+}
+
+// Truncating division of a 16-bit sum n by a fixed 16-bit divisor e != 0,
+// clamped to 0..255. A quotient of opposite signs is 0 or less and clamps to
+// 0. Otherwise |n| / |e| = (|n| x m) >> 32 with m = ceil(2^32 / |e|): the
+// error |n| (m - 2^32 / |e|) / 2^32 stays below 2^-17 < 1 / |e| for
+// |n|, |e| <= 32768, so the floor is exact. -32768 / -1 gives 32768, hence 255.
+struct TDivider {
+  std::uint64_t Magic = 0;  // ceil(2^32 / |e|), up to 2^32
+  bool Negative = false;    // e < 0
+};
+
+constexpr TDivider MakeDivider(std::int16_t e)
+{
+  const std::uint64_t magnitude = e < 0 ? std::uint64_t(-std::int32_t{e}) : std::uint64_t(e);
+  return {((std::uint64_t{1} << 32) + magnitude - 1) / magnitude, e < 0};
+}
+
+constexpr std::uint8_t DivideClamp(std::int16_t n, const TDivider& d)
+{
+  if ((n < 0) != d.Negative) return 0;
+  const std::uint64_t magnitude = n < 0 ? std::uint64_t(-std::int32_t{n}) : std::uint64_t(n);
+  const std::uint64_t q = (magnitude * d.Magic) >> 32;
+  return q >= 255 ? 255 : static_cast<std::uint8_t>(q);
+}
+
+// The kernel as 32-bit residues: products and sums wrap modulo 2^32, and
+// their low 16 bits are the 16-bit modular results.
+struct TResidues {
+  std::uint32_t Weights[9];
+  std::uint32_t Bias[3];  // blue, green, red
+};
+
+// One inner pixel at byte offset x of its row; above and below are the rows
+// above and below it as the picture is seen.
+template <bool Divide>
+inline void FilterPixel(const std::uint8_t* above, const std::uint8_t* mid, const std::uint8_t* below,
+                        std::uint8_t* out, std::size_t x, const TResidues& k, const TDivider& divider)
+{
+  const std::uint32_t* w = k.Weights;
+  for (std::size_t ch = 0; ch < 3; ++ch) {
+    const std::size_t l = x - 4 + ch, m = x + ch, r = x + 4 + ch;
+    const std::uint32_t sum = k.Bias[ch] + w[0] * above[l] + w[1] * above[m] + w[2] * above[r] + w[3] * mid[l] +
+                              w[4] * mid[m] + w[5] * mid[r] + w[6] * below[l] + w[7] * below[m] + w[8] * below[r];
+    if constexpr (Divide)
+      out[m] = DivideClamp(WrapSum(sum), divider);
+    else
+      out[m] = ClampChannel(WrapSum(sum));
+  }
+  out[x + 3] = mid[x + 3];
+}
+
+inline TResidues MakeResidues(const TFilterArgs& a)
+{
+  TResidues k{};
+  for (int i = 0; i < 9; ++i) k.Weights[i] = static_cast<std::uint32_t>(a.Weights[i]);
+  for (int i = 0; i < 3; ++i) k.Bias[i] = static_cast<std::uint32_t>(a.Bias[i]);
+  return k;
+}
+
+// e, the divisor's low 16 bits read as signed; 0 when there is no division
+// (d is 0, or only its high bits are set).
+inline std::int16_t LowDivisor(const TFilterArgs& a) { return static_cast<std::int16_t>(a.Divisor & 0xFFFF); }
+
+}  // namespace
+
+}  // namespace dib::filter::detail

@@ -1,0 +1,96 @@
+// The filter kernels over raw buffers: the division against plain integer
+// division for every 16-bit sum, and every kernel byte-equal to the scalar
+// reference on fixed-seed random images and kernels.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dib/detail/filter_kernel.h"
+
+namespace {
+
+using namespace dib::filter;
+
+std::vector<const TFilterKernel*> AllKernels()
+{
+  std::vector<const TFilterKernel*> kernels{&ScalarFilter()};
+  if (Avx2Filter()) kernels.push_back(Avx2Filter());
+  return kernels;
+}
+
+// The expected channel for the 16-bit sum n and the divisor d, by plain
+// 32-bit arithmetic.
+int Expected(std::int32_t n, std::int32_t d)
+{
+  const auto e = static_cast<std::int16_t>(d & 0xFFFF);
+  const std::int32_t q = e != 0 ? n / e : n;
+  return q < 0 ? 0 : q > 255 ? 255 : q;
+}
+
+TEST(FilterKernel, DivisionOfEverySixteenBitSum)
+{
+  // A 258 x 3 image whose middle row holds grey levels 0..255 under the inner
+  // pixels; with the centre weight 1 and bias b the sums are b..b + 255, and
+  // 256 biases cover every 16-bit value.
+  constexpr int kWidth = 258;
+  std::vector<std::uint8_t> src(kWidth * 3 * 4), dst(src.size());
+  for (int x = 1; x < kWidth - 1; ++x) std::memset(&src[(kWidth + x) * 4], x - 1, 3);
+  const std::int32_t divisors[] = {1,   -1,  2,    -2,    3,     7,     9,      -9,     100,  255,   256,
+                                   257, 1000, 4096, 12345, 32767, -32767, -32768, 65535, 65538, 65536, 0};
+  for (const TFilterKernel* kernel : AllKernels())
+    for (std::int32_t d : divisors) {
+      SCOPED_TRACE(testing::Message() << kernel->Name << ", divisor " << d);
+      int wrong = 0;
+      for (int b = -32768; b < 32768; b += 256) {
+        TFilterArgs a{src.data(), dst.data(), kWidth, 3, {0, 0, 0, 0, 1, 0, 0, 0, 0},
+                      {std::int16_t(b), std::int16_t(b), std::int16_t(b)}, d};
+        kernel->Run(a);
+        for (int x = 1; x < kWidth - 1; ++x) {
+          const int got = dst[(kWidth + x) * 4 + 1];
+          if (got != Expected(b + x - 1, d) && ++wrong <= 5) ADD_FAILURE() << "sum " << b + x - 1 << ": " << got;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(FilterKernel, EveryKernelEqualsTheScalarOne)
+{
+  if (!Avx2Filter()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 rng(11);
+  const std::int16_t extremes[] = {-32768, 32767, 0, 1, -1, 255, -256};
+  const std::int32_t divisors[] = {0, 1, -1, 2, 9, -3, 255, 32767, -32768, 65536, 65535, 1 << 20};
+  for (int run = 0; run < 300; ++run) {
+    const int w = 3 + int(rng() % 40), h = 3 + int(rng() % 5);
+    std::vector<std::uint8_t> src(std::size_t(w) * h * 4), expected(src.size()), got(src.size());
+    for (auto& b : src) b = std::uint8_t(rng());
+    for (auto& b : expected) b = std::uint8_t(rng());
+    got = expected;  // the border must stay as it was in both
+    TFilterArgs a{src.data(), expected.data(), w, h, {}, {}, 0};
+    for (auto& wt : a.Weights) wt = rng() % 4 == 0 ? extremes[rng() % 7] : std::int16_t(int(rng() % 41) - 20);
+    for (auto& bias : a.Bias) bias = rng() % 4 == 0 ? extremes[rng() % 7] : std::int16_t(rng());
+    a.Divisor = rng() % 3 == 0 ? std::int32_t(rng()) : divisors[rng() % 12];
+    SCOPED_TRACE(testing::Message() << "run " << run << ", " << w << " x " << h << ", divisor " << a.Divisor);
+    ScalarFilter().Run(a);
+    a.Dst = got.data();
+    Avx2Filter()->Run(a);
+    ASSERT_EQ(got, expected);
+  }
+}
+
+TEST(FilterKernel, ChoiceFollowsTheBlitSwitch)
+{
+  const TFilterKernel& widest = Avx2Filter() ? *Avx2Filter() : ScalarFilter();
+  EXPECT_STREQ(ScalarFilter().Name, "scalar");
+  EXPECT_EQ(&ChooseFilter(nullptr), &widest);
+  EXPECT_EQ(&ChooseFilter("avx2"), &widest);
+  EXPECT_EQ(&ChooseFilter("scalar"), &ScalarFilter());
+  EXPECT_EQ(&ChooseFilter("sse2"), &ScalarFilter());
+  EXPECT_EQ(&ActiveFilter(), &ChooseFilter(std::getenv("ORBITS_BLIT")));
+}
+
+}  // namespace
