@@ -8,7 +8,10 @@
 //                  copy, so it is black;
 //   --frames 1230  one bubble (the first reshuffle's count) with 28 frames of
 //                  trail over black, and the logo (back buffer).
-// A change of the artwork changes these pictures: derive them anew then.
+// The hashes were cross-checked outside the test: ImageMagick's raw bytes of
+// the render-frames PNGs (RGBA for the back buffer, RGB for the window) hashed
+// with the same FNV-1a give the same numbers. A change of the artwork changes
+// these pictures: derive them anew then, and look again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,7 +29,7 @@ std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
   return h;
 }
 
-app::THeadlessResult Run(std::uint32_t frames)
+app::THeadlessResult RenderFrames(std::uint32_t frames)
 {
   fakeplug::Reset();
   app::THeadlessOptions options;
@@ -38,19 +41,19 @@ app::THeadlessResult Run(std::uint32_t frames)
 
 TEST(GoldenFrames, FirstFrame)
 {
-  const auto r = Run(1);
-  EXPECT_EQ(Fnv1a(r.BackRgba), 0x0ull) << std::hex << Fnv1a(r.BackRgba);
+  const auto r = RenderFrames(1);
+  EXPECT_EQ(Fnv1a(r.BackRgba), 5189670621151577413ull);
 }
 
 TEST(GoldenFrames, FrameOfTheFirstReshuffle)
 {
-  const auto r = Run(1201);
+  const auto r = RenderFrames(1201);
   for (std::uint8_t b : r.BackRgba) ASSERT_EQ(b, 0);
-  EXPECT_EQ(Fnv1a(r.WindowRgb), 0x0ull) << std::hex << Fnv1a(r.WindowRgb);
+  EXPECT_EQ(Fnv1a(r.WindowRgb), 122457841511762948ull);
 }
 
 TEST(GoldenFrames, AfterTheFirstReshuffle)
 {
-  const auto r = Run(1230);
-  EXPECT_EQ(Fnv1a(r.BackRgba), 0x0ull) << std::hex << Fnv1a(r.BackRgba);
+  const auto r = RenderFrames(1230);
+  EXPECT_EQ(Fnv1a(r.BackRgba), 5826529708376763587ull);
 }

@@ -141,9 +141,12 @@ TEST(MainWindow, RefusedSurfaceStopsTheSetUpButNotTheProgram)
   fakeplug::Reset();
   platform::UseHeadlessMode();
   platform::Application = new platform::TApplication();
+  // Built as CreateForm builds it, with the refusal starting between the
+  // form's construction (its pictures) and its create handler.
+  app::Form1 = new TForm1(platform::Application);
   platform::testing::SetDibSectionLimit(64 * 64 * 4);  // the back buffer is refused
   testing::internal::CaptureStderr();
-  platform::Application->CreateForm(app::Form1);
+  app::Form1->AfterConstruction();
   const std::string shown = testing::internal::GetCapturedStderr();
   platform::testing::SetDibSectionLimit(0);
   EXPECT_NE(shown.find("Windows error (8) "), std::string::npos) << shown;

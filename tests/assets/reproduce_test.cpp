@@ -40,9 +40,11 @@ TEST(Artwork, AssetLibraryEmbedsTheFiles) {
   for (const char* name : kAssets) {
     SCOPED_TRACE(name);
     const Bytes committed = Asset(name);
+    // The icon is embedded under its resource name.
+    const std::string_view embedded = std::string_view(name) == "orbits.ico" ? "MAINICON" : name;
     bool found = false;
     for (std::size_t i = 0; i < count; ++i)
-      if (std::string_view(files[i].Name) == name) {
+      if (std::string_view(files[i].Name) == embedded) {
         found = true;
         EXPECT_TRUE(Bytes(files[i].Data, files[i].Data + files[i].Size) == committed);
       }
