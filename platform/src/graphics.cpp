@@ -89,7 +89,8 @@ void TGraphic::SetPixels(std::int32_t width, std::int32_t height, std::uint16_t 
   auto* info = reinterpret_cast<BITMAPINFO*>(infoBytes.data());
   info->bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, bitCount, BI_RGB, 0, 0, 0,
                      static_cast<DWORD>(colors.size()), 0};
-  std::memcpy(info->bmiColors, colors.data(), std::min<std::size_t>(colors.size(), 256) * sizeof(RGBQUAD));
+  if (!colors.empty())
+    std::memcpy(info->bmiColors, colors.data(), std::min<std::size_t>(colors.size(), 256) * sizeof(RGBQUAD));
   void* bits = nullptr;
   SetLastError(0);
   HBITMAP bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);

@@ -25,7 +25,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 TEST(BmpCorpus, GoodFilesMatchTheirReferencePixels) {
   const auto names = FilesIn("g");
-  if (names.empty()) GTEST_SKIP() << "no BMP corpus at " << ORBITS_BMPSUITE_DIR;
+  ASSERT_FALSE(names.empty()) << "no BMP corpus at " << ORBITS_BMPSUITE_DIR;
   ASSERT_EQ(names.size(), 14u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -62,7 +62,7 @@ TEST(BmpCorpus, QuestionableAndBadFilesDecodeOrAreRefused) {
 }
 
 TEST(BmpCorpus, HopelessFilesAreRefused) {
-  if (FilesIn("b").empty()) GTEST_SKIP() << "no BMP corpus at " << ORBITS_BMPSUITE_DIR;
+  ASSERT_FALSE(FilesIn("b").empty()) << "no BMP corpus at " << ORBITS_BMPSUITE_DIR;
   const std::pair<const char*, const char*> cases[] = {
       {"badbitcount", "bit count"}, {"badplanes", "planes"},         {"badwidth", "width"},
       {"reallybig", "too large"},   {"shortfile", "truncated"},      {"rletopdown", "top-down"},

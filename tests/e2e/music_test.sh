@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The soundtrack through a real audio path (SDL's disk driver, at real-time
+# pace): the installed program, started through its bin/ link from another
+# working directory, plays the module beside the executable while its window
+# is open and stops at Escape; song.s3m wins over song.xm; with neither it
+# runs silently and says nothing.
+. "$(dirname "$0")/lib.sh"
+BUILD=${BUILD:?the build folder}
+XM=${XM:?path of song.xm}
+
+cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
+LIB="$WORK/prefix/lib/orbits"
+[ -x "$LIB/orbits" ] && [ -f "$LIB/libnpmod32.so" ] && [ -f "$LIB/song.s3m" ] || fail "install layout: $(ls -R "$WORK/prefix")"
+[ -L "$WORK/prefix/bin/orbits" ] || fail "bin/orbits is not a link"
+ORBITS="$WORK/prefix/bin/orbits"
+S3M_COPY="$WORK/song.s3m"
+cp "$LIB/song.s3m" "$S3M_COPY"
+
+# Peak of the 16-bit samples written so far (0 when there are none).
+peak() {
+  [ -s "$1" ] || { echo 0; return; }
+  od -An -v -t d2 -w2 "$1" | awk 'BEGIN { m = 0 } { v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m }'
+}
+
+# Runs the program for a while in the given state of its folder and sets
+# LEVEL to the peak level it played.
+play() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
+  rm -f "$SDL_DISKAUDIOFILE"
+  cd /
+  start_app
+  cd - >/dev/null
+  sleep 2
+  kill -0 "$APP" 2>/dev/null || fail "program ended while playing"
+  LEVEL=$(peak "$SDL_DISKAUDIOFILE")
+  closing_key Escape
+  expect_exit 0
+  # SDL announces its disk driver on stderr; the program itself says nothing.
+  if grep -v 'disk i/o audio driver' "$WORK/app.log" | grep -q .; then fail "the program reported something"; fi
+}
+
+start_x
+
+# Both: song.s3m wins (song.xm is not a module at all here).
+printf 'not a module' > "$LIB/song.xm"
+play
+[ "$LEVEL" -gt 1000 ] || fail "song.s3m beside the program is silent (peak $LEVEL)"
+
+# Only song.xm: that one plays.
+rm "$LIB/song.s3m"
+cp "$XM" "$LIB/song.xm"
+play
+[ "$LEVEL" -gt 1000 ] || fail "song.xm alone is silent (peak $LEVEL)"
+
+# Neither: silence, nothing reported, the intro runs all the same.
+rm "$LIB/song.xm"
+play
+[ "$LEVEL" = 0 ] || fail "music without a module (peak $LEVEL)"
+echo PASS
