@@ -208,3 +208,4 @@ TEST(MainWindow, ActivationLoadsTheModuleBesideTheExecutable)
     EXPECT_EQ(path.parent_path().filename().string().rfind("orbits-activate-", 0), 0u) << loaded;
   }
 }
+

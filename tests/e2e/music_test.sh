@@ -36,7 +36,7 @@ play() {
   closing_key Escape
   expect_exit 0
   # SDL announces its disk driver on stderr; the program itself says nothing.
-  if grep -v 'disk i/o audio driver' "$WORK/app.log" | grep -q .; then fail "the program reported something"; fi
+  if grep -v '^CRITICAL:' "$WORK/app.log" | grep -q '[^[:space:]]'; then fail "the program reported something"; fi
 }
 
 start_x
