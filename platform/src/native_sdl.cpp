@@ -65,6 +65,14 @@ void InitVideo()
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
+  // Without a display SDL may settle on a driver that shows nothing; that is
+  // only wanted when someone asked for it by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && !(requested && *requested)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw Exception("Cannot open a window: there is no display (is DISPLAY set?)");
+  }
 }
 
 void Window::Present(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
