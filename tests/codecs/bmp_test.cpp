@@ -39,7 +39,10 @@ Bytes MakeBmp(std::int32_t width, std::int32_t height, int bitCount, std::uint32
 
 Bytes GreyPalette(int n) {
   Bytes p;
-  for (int i = 0; i < n; ++i) p.insert(p.end(), {static_cast<std::uint8_t>(i * 10), static_cast<std::uint8_t>(i * 10), static_cast<std::uint8_t>(i * 10), 0});
+  for (int i = 0; i < n; ++i) {
+    const auto grey = static_cast<std::uint8_t>(i * 10);
+    for (std::uint8_t byte : {grey, grey, grey, std::uint8_t{0}}) p.push_back(byte);
+  }
   return p;
 }
 

@@ -16,7 +16,10 @@ TEST(Png, RoundTripsRgbAndRgba) {
   for (int channels : {3, 4}) {
     std::vector<std::uint8_t> pixels(5 * 3 * channels);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 17 + 3);
-    const std::string path = (dir / ("p" + std::to_string(channels) + ".png")).string();
+    std::string name = "p";
+    name += std::to_string(channels);
+    name += ".png";
+    const std::string path = (dir / name).string();
     platform::codecs::WritePng(path, 5, 3, channels, pixels.data());
     const RgbPicture back = ReadPng(path, channels == 4);
     EXPECT_EQ(back.Width, 5);

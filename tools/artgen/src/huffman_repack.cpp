@@ -310,7 +310,10 @@ TBytes RepackHuffmanTables(const TBytes& jpeg) {
       ++c[t.Symbol];
     }
   std::map<int, THuffTable> repacked;
-  TBytes out = {0xFF, 0xD8};
+  TBytes out;
+  out.reserve(2 + head.size());
+  out.push_back(0xFF);
+  out.push_back(0xD8);
   out.insert(out.end(), head.begin(), head.end());
   for (const auto& [slot, freq] : counts) {
     const THuffTable t = OptimalTable(freq);
