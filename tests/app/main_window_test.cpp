@@ -209,3 +209,17 @@ TEST(MainWindow, ActivationLoadsTheModuleBesideTheExecutable)
   }
 }
 
+
+TEST(MainWindow, FramePacingSurvivesATickWrap)
+{
+  // Frames 25 ms apart across the wrap of the 32-bit tick counter: each idle
+  // step runs one frame and returns (a signed or widened difference would
+  // wait for ever here).
+  fakeplug::Reset();
+  THeadlessSession session(0xFFFFFFF0u);
+  for (std::uint32_t k = 1; k <= 4; ++k) {
+    session.Idle(0xFFFFFFF0u + 25 * k);
+    EXPECT_EQ(session.Form().LastFrameTick, 0xFFFFFFF0u + 25 * k);
+  }
+  EXPECT_EQ(session.Form().Bubbles[0].Fade, 12 + 4);  // four frames ran
+}
