@@ -103,9 +103,11 @@ TTimer::~TTimer()
 
 void TTimer::FireDueTimers()
 {
-  const std::vector<TTimer*> list = Timers();
+  // By index, without a copy: the loop runs once per pass of the message loop
+  // and must not allocate, and a handler may add or remove timers.
   const std::uint32_t now = GetTickCount();
-  for (TTimer* t : list) {
+  for (std::size_t i = 0; i < Timers().size(); ++i) {
+    TTimer* t = Timers()[i];
     if (!t->Enabled || t->Interval == 0 || now - t->last_ < t->Interval) continue;
     t->last_ = now;
     if (t->OnTimer) t->OnTimer(t);
