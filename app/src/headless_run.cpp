@@ -57,6 +57,12 @@ void THeadlessSession::Idle(std::uint32_t tick)
   Application->RunIdleHandler();
 }
 
+void THeadlessSession::Pass(std::uint32_t tick)
+{
+  simulatedTicks = tick;
+  Application->HandleMessage();
+}
+
 THeadlessResult THeadlessSession::Capture() const
 {
   THeadlessResult result;

@@ -201,21 +201,24 @@ bool TApplication::RunIdleHandler()
   return done;
 }
 
+void TApplication::HandleMessage()
+{
+  native::TEvent event;
+  TTimer::FireDueTimers();
+  if (native::PollEvent(event)) {
+    Dispatch(event);
+    return;
+  }
+  if (RunIdleHandler() && !terminated_) {
+    native::WaitEvent(event);
+    Dispatch(event);
+  }
+}
+
 void TApplication::Run()
 {
   ShowMainForm();
-  native::TEvent event;
-  while (!terminated_) {
-    TTimer::FireDueTimers();
-    if (native::PollEvent(event)) {
-      Dispatch(event);
-      continue;
-    }
-    if (RunIdleHandler() && !terminated_) {
-      native::WaitEvent(event);
-      Dispatch(event);
-    }
-  }
+  while (!terminated_) HandleMessage();
 }
 
 void TApplication::ShowException(const std::exception& error)

@@ -33,14 +33,16 @@ TEST(FrameStep, NothingIsAllocatedPerFrame)
 {
   fakeplug::Reset();
   THeadlessSession session(0);
-  session.Idle(25);  // the first frame may settle what the platform caches
+  // Passes of the message loop as Run makes them; with no message waiting each
+  // runs one frame.
+  session.Pass(25);  // the first frame may settle what the platform caches
   const std::size_t before = allocations;
-  for (std::uint32_t k = 2; k <= 200; ++k) session.Idle(25 * k);
+  for (std::uint32_t k = 2; k <= 200; ++k) session.Pass(25 * k);
   EXPECT_EQ(allocations, before);
   // Frames of the last bubble field after a reshuffle, too.
-  session.Idle(30100);
+  session.Pass(30100);
   const std::size_t afterReshuffle = allocations;
-  for (std::uint32_t k = 1; k <= 50; ++k) session.Idle(30100 + 25 * k);
+  for (std::uint32_t k = 1; k <= 50; ++k) session.Pass(30100 + 25 * k);
   EXPECT_EQ(allocations, afterReshuffle);
 }
 

@@ -46,6 +46,9 @@ class THeadlessSession {
   TForm1& Form() const;
   // Sets the simulated tick count and runs the idle step once.
   void Idle(std::uint32_t tick);
+  // Sets the simulated tick count and runs one pass of the message loop as
+  // Run does: a waiting message, or else the idle step.
+  void Pass(std::uint32_t tick);
   THeadlessResult Capture() const;
 };
 

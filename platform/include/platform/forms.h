@@ -123,6 +123,8 @@ class TApplication : public TComponent {
 
   // Parts of the loop, for tools that drive it step by step.
   void ShowMainForm();
+  // One pass of the loop: the next waiting message, or else the idle step.
+  void HandleMessage();
   // Handles every waiting message; returns false when none was waiting.
   bool ProcessMessages();
   // Runs the OnIdle handler as the idle step does and returns Done; an
