@@ -6,24 +6,6 @@
 
 namespace dib {
 
-namespace {
-
-// A TColor (0x00BBGGRR, system colours resolved) as a stored pixel: bytes
-// blue, green, red, alpha 0.
-std::uint32_t PixelOf(platform::TColor color)
-{
-  const auto c = static_cast<std::uint32_t>(platform::ColorToRGB(color));
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
-const kernels::TKernelSet& Kernels()
-{
-  static const kernels::TKernelSet& set = kernels::ActiveKernels();
-  return set;
-}
-
-}  // namespace
-
 void TAbstractSuperDIB::SelectBlitter()
 {
   TPixelRoutine routine;
@@ -44,43 +26,43 @@ void TAbstractSuperDIB::SelectBlitter()
 void TAbstractSuperDIB::BlitAlpha(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                   std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  Kernels().Alpha({src, dst, srcBack, dstBack, count, rows});
+  kernels::ActiveKernels().Alpha({src, dst, srcBack, dstBack, count, rows});
 }
 
 void TAbstractSuperDIB::BlitCopy(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                  std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  Kernels().Copy({src, dst, srcBack, dstBack, count, rows});
+  kernels::ActiveKernels().Copy({src, dst, srcBack, dstBack, count, rows});
 }
 
 void TAbstractSuperDIB::BlitOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                     std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  Kernels().Opacity({src, dst, srcBack, dstBack, count, rows}, FOpacity);
+  kernels::ActiveKernels().Opacity({src, dst, srcBack, dstBack, count, rows}, FOpacity);
 }
 
 void TAbstractSuperDIB::BlitMasked(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                    std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  Kernels().Masked({src, dst, srcBack, dstBack, count, rows});
+  kernels::ActiveKernels().Masked({src, dst, srcBack, dstBack, count, rows});
 }
 
 void TAbstractSuperDIB::BlitMaskedOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                           std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  Kernels().MaskedOpacity({src, dst, srcBack, dstBack, count, rows}, FOpacity);
+  kernels::ActiveKernels().MaskedOpacity({src, dst, srcBack, dstBack, count, rows}, FOpacity);
 }
 
 void TAbstractSuperDIB::BlitTransparent(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                         std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  Kernels().Transparent({src, dst, srcBack, dstBack, count, rows}, static_cast<std::uint32_t>(GetTransparentColor()));
+  kernels::ActiveKernels().Transparent({src, dst, srcBack, dstBack, count, rows}, static_cast<std::uint32_t>(GetTransparentColor()));
 }
 
 void TAbstractSuperDIB::BlitTransparentOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                                std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  Kernels().TransparentOpacity({src, dst, srcBack, dstBack, count, rows},
+  kernels::ActiveKernels().TransparentOpacity({src, dst, srcBack, dstBack, count, rows},
                                static_cast<std::uint32_t>(GetTransparentColor()), FOpacity);
 }
 
@@ -140,7 +122,7 @@ void TAbstractSuperDIB::DrawMask(std::int32_t x, std::int32_t y, std::int32_t w,
 
 void TAbstractSuperDIB::Fill(platform::TColor color)
 {
-  const std::uint32_t pixel = PixelOf(color);
+  const std::uint32_t pixel = platform::ColorToPixel(color);
   if (FBits) {
     auto* p = reinterpret_cast<std::uint32_t*>(FBits);
     std::fill(p, p + std::size_t(FWidth) * FHeight, pixel);
@@ -160,7 +142,7 @@ void TAbstractSuperDIB::FillRect(platform::TColor color, std::int32_t x, std::in
   if (X + W > FWidth) W = FWidth - X;
   if (Y + H > FHeight) H = FHeight - Y;
   if (!FBits) return;
-  const std::uint32_t pixel = PixelOf(color);
+  const std::uint32_t pixel = platform::ColorToPixel(color);
   auto* row = reinterpret_cast<std::uint32_t*>(FBits) + (std::int64_t{FHeight} - 1 - Y) * FWidth + X;
   for (std::int64_t r = 0; r < H; ++r, row -= FWidth) std::fill(row, row + W, pixel);
 }

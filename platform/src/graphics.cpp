@@ -35,11 +35,16 @@ std::int32_t ColorToRGB(TColor color)
   return color < 0 ? SystemColor(color & 0xFF) : color;
 }
 
+std::uint32_t ColorToPixel(TColor color)
+{
+  const auto c = static_cast<std::uint32_t>(ColorToRGB(color));
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
 void TCanvas::FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, TColor color)
 {
   if (!handle_ || right <= left || bottom <= top) return;
-  const std::int32_t c = ColorToRGB(color);
-  const std::uint32_t pixel = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  const std::uint32_t pixel = ColorToPixel(color);
   // A one-pixel 32-bit picture copied row by row keeps this layer free of
   // a separate fill primitive.
   const std::int32_t width = right - left;

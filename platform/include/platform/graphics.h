@@ -38,6 +38,10 @@ inline constexpr TColor clWindow = static_cast<TColor>(0x80000005);
 
 std::int32_t ColorToRGB(TColor color);
 
+// A colour (system colours resolved) as a stored 32-bit pixel: bytes blue,
+// green, red, then alpha 0, that is 0x00RRGGBB as a little-endian value.
+std::uint32_t ColorToPixel(TColor color);
+
 class TCanvas {
  public:
   HDC Handle() const { return handle_; }
