@@ -8,16 +8,16 @@
 //   blending kernels at 64x64 and 481x337 >= 2x pixman,
 //   frame >= 2x pixman and >= 20x SDL2,
 //   Copy and Transparent at 64x64 within 1.3x of memcpy.
-#include <pixman.h>
 #include <SDL.h>
+#include <pixman.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -72,7 +72,8 @@ struct TPicture {
 };
 
 // Random colours, alpha 255 (or random alpha when asked).
-TPicture RandomPicture(int w, int h, bool randomAlpha, unsigned seed) {
+TPicture RandomPicture(int w, int h, bool randomAlpha, unsigned seed)
+{
   TPicture p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
   std::mt19937 rng(seed);
   for (std::uint32_t& v : p.Pixels) {
@@ -84,7 +85,8 @@ TPicture RandomPicture(int w, int h, bool randomAlpha, unsigned seed) {
 }
 
 // A bubble: a disc inscribed in the picture, yellow (the key) around it.
-TPicture BubblePicture(int w, int h, unsigned seed) {
+TPicture BubblePicture(int w, int h, unsigned seed)
+{
   TPicture p = RandomPicture(w, h, false, seed);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -96,7 +98,8 @@ TPicture BubblePicture(int w, int h, unsigned seed) {
 }
 
 // A logo: blocks of letters on the yellow key.
-TPicture LogoPicture() {
+TPicture LogoPicture()
+{
   TPicture p = RandomPicture(178, 41, false, 7);
   for (int y = 0; y < p.H; ++y) {
     for (int x = 0; x < p.W; ++x) {
@@ -127,7 +130,8 @@ struct TSurface {
   int W, H;
   std::uint8_t* Bits;
 
-  TSurface(const TPicture& p, std::uint8_t* bits) : W(p.W), H(p.H), Bits(bits) {
+  TSurface(const TPicture& p, std::uint8_t* bits) : W(p.W), H(p.H), Bits(bits)
+  {
     for (int y = 0; y < H; ++y)
       std::memcpy(Row(y), &p.Pixels[static_cast<std::size_t>(y) * W], static_cast<std::size_t>(W) * 4);
   }
@@ -137,10 +141,19 @@ struct TSurface {
 
 // Arguments of a kernel for a sprite drawn at (x, y), clipped to the
 // destination as a draw clips it; false when nothing remains.
-bool ClipArgs(TSurface& src, TSurface& dst, int x, int y, TBlitArgs& args) {
+bool ClipArgs(TSurface& src, TSurface& dst, int x, int y, TBlitArgs& args)
+{
   int w = src.W, h = src.H, sx = 0, sy = 0;
-  if (x < 0) { w += x; sx -= x; x = 0; }
-  if (y < 0) { h += y; sy -= y; y = 0; }
+  if (x < 0) {
+    w += x;
+    sx -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    h += y;
+    sy -= y;
+    y = 0;
+  }
   if (x + w > dst.W) w = dst.W - x;
   if (y + h > dst.H) h = dst.H - y;
   if (w < 1 || h < 1) return false;
@@ -148,7 +161,8 @@ bool ClipArgs(TSurface& src, TSurface& dst, int x, int y, TBlitArgs& args) {
   return true;
 }
 
-void RunKernel(const TKernelSet& k, ERoutine r, const TBlitArgs& a, std::uint8_t o, std::uint32_t key) {
+void RunKernel(const TKernelSet& k, ERoutine r, const TBlitArgs& a, std::uint8_t o, std::uint32_t key)
+{
   switch (r) {
     case ERoutine::Alpha: k.Alpha(a); break;
     case ERoutine::Copy: k.Copy(a); break;
@@ -162,16 +176,19 @@ void RunKernel(const TKernelSet& k, ERoutine r, const TBlitArgs& a, std::uint8_t
 
 bool IsKeyed(ERoutine r) { return r == ERoutine::Transparent || r == ERoutine::TransparentOpacity; }
 bool IsMasked(ERoutine r) { return r == ERoutine::Masked || r == ERoutine::MaskedOpacity; }
-bool HasOpacity(ERoutine r) {
+bool HasOpacity(ERoutine r)
+{
   return r == ERoutine::Opacity || r == ERoutine::MaskedOpacity || r == ERoutine::TransparentOpacity;
 }
 
-TPicture SourceFor(ERoutine r, TSize s) {
+TPicture SourceFor(ERoutine r, TSize s)
+{
   if (IsKeyed(r)) return BubblePicture(s.W, s.H, 11);
   return RandomPicture(s.W, s.H, IsMasked(r), 11);
 }
 
-void SetRate(benchmark::State& state, double pixelsPerIteration) {
+void SetRate(benchmark::State& state, double pixelsPerIteration)
+{
   state.counters["Mpix/s"] =
       benchmark::Counter(pixelsPerIteration / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -183,7 +200,8 @@ void SetRate(benchmark::State& state, double pixelsPerIteration) {
 struct TPixmanImage {
   pixman_image_t* Image = nullptr;
 
-  TPixmanImage(const TPicture& p, bool keyed, std::uint8_t* memory) {
+  TPixmanImage(const TPicture& p, bool keyed, std::uint8_t* memory)
+  {
     auto* bits = reinterpret_cast<std::uint32_t*>(memory);
     for (std::size_t i = 0; i < p.Pixels.size(); ++i) {
       const std::uint32_t v = p.Pixels[i];
@@ -198,7 +216,8 @@ struct TPixmanImage {
 
 struct TPixmanSolid {
   pixman_image_t* Image;
-  explicit TPixmanSolid(std::uint8_t alpha) {
+  explicit TPixmanSolid(std::uint8_t alpha)
+  {
     const pixman_color_t c{0, 0, 0, static_cast<std::uint16_t>(alpha * 257)};
     Image = pixman_image_create_solid_fill(&c);
   }
@@ -213,20 +232,21 @@ struct TPixmanSolid {
 
 struct TSdlSurface {
   SDL_Surface* Surface;
-  TSdlSurface(const TPicture& p, bool withAlpha, std::uint8_t* memory) {
+  TSdlSurface(const TPicture& p, bool withAlpha, std::uint8_t* memory)
+  {
     // SDL's colour key compares the unused byte of XRGB8888 too; it is 0 there.
     auto* bits = reinterpret_cast<std::uint32_t*>(memory);
-    for (std::size_t i = 0; i < p.Pixels.size(); ++i)
-      bits[i] = withAlpha ? p.Pixels[i] : p.Pixels[i] & 0x00FFFFFFu;
-    Surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        memory, p.W, p.H, 32, p.W * 4, withAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_XRGB8888);
+    for (std::size_t i = 0; i < p.Pixels.size(); ++i) bits[i] = withAlpha ? p.Pixels[i] : p.Pixels[i] & 0x00FFFFFFu;
+    Surface = SDL_CreateRGBSurfaceWithFormatFrom(memory, p.W, p.H, 32, p.W * 4,
+                                                 withAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_XRGB8888);
   }
   TSdlSurface(const TSdlSurface&) = delete;
   TSdlSurface& operator=(const TSdlSurface&) = delete;
   ~TSdlSurface() { SDL_FreeSurface(Surface); }
 };
 
-void SetSdlMode(SDL_Surface* s, ERoutine r, std::uint8_t o) {
+void SetSdlMode(SDL_Surface* s, ERoutine r, std::uint8_t o)
+{
   const bool blend = r != ERoutine::Copy && r != ERoutine::Transparent;
   SDL_SetSurfaceBlendMode(s, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_SetSurfaceAlphaMod(s, HasOpacity(r) ? o : 255);
@@ -236,7 +256,8 @@ void SetSdlMode(SDL_Surface* s, ERoutine r, std::uint8_t o) {
 // ---------------------------------------------------------------------------
 // The benchmarks of one routine at one size.
 
-void BenchOurs(benchmark::State& state, const TKernelSet* set, ERoutine r, TSize size) {
+void BenchOurs(benchmark::State& state, const TKernelSet* set, ERoutine r, TSize size)
+{
   TSurface src(SourceFor(r, size), gArena.Source()), dst(RandomPicture(size.W, size.H, false, 5), gArena.Dest());
   TBlitArgs args;
   ClipArgs(src, dst, 0, 0, args);
@@ -247,7 +268,8 @@ void BenchOurs(benchmark::State& state, const TKernelSet* set, ERoutine r, TSize
   SetRate(state, double(size.W) * size.H);
 }
 
-void BenchMemcpy(benchmark::State& state, TSize size) {
+void BenchMemcpy(benchmark::State& state, TSize size)
+{
   TSurface src(RandomPicture(size.W, size.H, false, 11), gArena.Source()),
       dst(RandomPicture(size.W, size.H, false, 5), gArena.Dest());
   for (auto _ : state) {
@@ -257,7 +279,8 @@ void BenchMemcpy(benchmark::State& state, TSize size) {
   SetRate(state, double(size.W) * size.H);
 }
 
-void BenchPixman(benchmark::State& state, ERoutine r, TSize size) {
+void BenchPixman(benchmark::State& state, ERoutine r, TSize size)
+{
   TPixmanImage src(SourceFor(r, size), IsKeyed(r), gArena.Source()),
       dst(RandomPicture(size.W, size.H, false, 5), false, gArena.Dest());
   TPixmanSolid mask(kBenchOpacity);
@@ -270,7 +293,8 @@ void BenchPixman(benchmark::State& state, ERoutine r, TSize size) {
   SetRate(state, double(size.W) * size.H);
 }
 
-void BenchSdl(benchmark::State& state, ERoutine r, TSize size) {
+void BenchSdl(benchmark::State& state, ERoutine r, TSize size)
+{
   TSdlSurface src(SourceFor(r, size), IsMasked(r), gArena.Source()),
       dst(RandomPicture(size.W, size.H, false, 5), false, gArena.Dest());
   SetSdlMode(src.Surface, r, kBenchOpacity);
@@ -295,7 +319,8 @@ struct TPlacement {
   std::uint8_t Opacity;
 };
 
-std::vector<TPlacement> FramePlacements() {
+std::vector<TPlacement> FramePlacements()
+{
   std::vector<TPlacement> out;
   for (int i = 0; i < kBubbles; ++i) {
     const double angle = i * 2.0 * M_PI / kBubbles;
@@ -308,9 +333,9 @@ std::vector<TPlacement> FramePlacements() {
 }
 
 // Pixels the frame covers after clipping, the same for every path.
-double FramePixels() {
-  TSurface bubble(BubblePicture(64, 64, 3), gArena.Source()),
-      logo(LogoPicture(), gArena.Source() + kLogoOffset),
+double FramePixels()
+{
+  TSurface bubble(BubblePicture(64, 64, 3), gArena.Source()), logo(LogoPicture(), gArena.Source() + kLogoOffset),
       back(RandomPicture(kViewport.W, kViewport.H, false, 5), gArena.Dest());
   double total = logo.W * logo.H;
   TBlitArgs a;
@@ -329,21 +354,23 @@ struct TFrameOurs {
   std::vector<TPlacement> Placements = FramePlacements();
 
   explicit TFrameOurs(const TKernelSet* set) : Set(set) {}
-  void Draw() {
+  void Draw()
+  {
     TBlitArgs a;
     for (const TPlacement& p : Placements)
       if (ClipArgs(Bubble, Back, p.X, p.Y, a)) Set->TransparentOpacity(a, kYellow, p.Opacity);
     if (ClipArgs(Logo, Back, 0, 0, a)) Set->Transparent(a, kYellow);
   }
-  TPicture Result() {
+  TPicture Result()
+  {
     TPicture p{Back.W, Back.H, std::vector<std::uint32_t>(static_cast<std::size_t>(Back.W) * Back.H)};
-    for (int y = 0; y < Back.H; ++y)
-      std::memcpy(&p.At(0, y), Back.Row(y), static_cast<std::size_t>(Back.W) * 4);
+    for (int y = 0; y < Back.H; ++y) std::memcpy(&p.At(0, y), Back.Row(y), static_cast<std::size_t>(Back.W) * 4);
     return p;
   }
 };
 
-TPicture ReadTopDown(const void* bits, TSize s) {
+TPicture ReadTopDown(const void* bits, TSize s)
+{
   TPicture p{s.W, s.H, std::vector<std::uint32_t>(static_cast<std::size_t>(s.W) * s.H)};
   std::memcpy(p.Pixels.data(), bits, p.Pixels.size() * 4);
   return p;
@@ -356,13 +383,15 @@ struct TFramePixman {
   std::vector<TPlacement> Placements = FramePlacements();
   std::vector<std::unique_ptr<TPixmanSolid>> Masks;
 
-  TFramePixman() {
+  TFramePixman()
+  {
     for (const TPlacement& p : Placements) Masks.push_back(std::make_unique<TPixmanSolid>(p.Opacity));
   }
-  void Draw() {
+  void Draw()
+  {
     for (std::size_t i = 0; i < Placements.size(); ++i)
-      pixman_image_composite32(PIXMAN_OP_OVER, Bubble.Image, Masks[i]->Image, Back.Image, 0, 0, 0, 0,
-                               Placements[i].X, Placements[i].Y, 64, 64);
+      pixman_image_composite32(PIXMAN_OP_OVER, Bubble.Image, Masks[i]->Image, Back.Image, 0, 0, 0, 0, Placements[i].X,
+                               Placements[i].Y, 64, 64);
     pixman_image_composite32(PIXMAN_OP_OVER, Logo.Image, nullptr, Back.Image, 0, 0, 0, 0, 0, 0, 178, 41);
   }
   TPicture Result() { return ReadTopDown(pixman_image_get_data(Back.Image), kViewport); }
@@ -374,11 +403,13 @@ struct TFrameSdl {
   TSdlSurface Back{RandomPicture(kViewport.W, kViewport.H, false, 5), false, gArena.Dest()};
   std::vector<TPlacement> Placements = FramePlacements();
 
-  TFrameSdl() {
+  TFrameSdl()
+  {
     SetSdlMode(Bubble.Surface, ERoutine::TransparentOpacity, 128);
     SetSdlMode(Logo.Surface, ERoutine::Transparent, 255);
   }
-  void Draw() {
+  void Draw()
+  {
     for (const TPlacement& p : Placements) {
       SDL_SetSurfaceAlphaMod(Bubble.Surface, p.Opacity);
       SDL_Rect at{p.X, p.Y, 64, 64};
@@ -391,7 +422,8 @@ struct TFrameSdl {
 };
 
 template <class Frame, class... Args>
-void BenchFrame(benchmark::State& state, Args... args) {
+void BenchFrame(benchmark::State& state, Args... args)
+{
   Frame frame(args...);
   for (auto _ : state) {
     frame.Draw();
@@ -401,7 +433,8 @@ void BenchFrame(benchmark::State& state, Args... args) {
 }
 
 template <class Frame, class... Args>
-TPicture DrawOneFrame(Args... args) {
+TPicture DrawOneFrame(Args... args)
+{
   Frame frame(args...);
   frame.Draw();
   return frame.Result();
@@ -409,7 +442,8 @@ TPicture DrawOneFrame(Args... args) {
 
 // The three frames must show the same picture, apart from rounding: pixman
 // and SDL2 divide by 255 where the kernels shift by 8.
-void CheckFramesAgree() {
+void CheckFramesAgree()
+{
   const TPicture ours = DrawOneFrame<TFrameOurs>(&ScalarKernels());
   const std::pair<const char*, TPicture> others[] = {{"pixman", DrawOneFrame<TFramePixman>()},
                                                      {"SDL2", DrawOneFrame<TFrameSdl>()}};
@@ -417,10 +451,9 @@ void CheckFramesAgree() {
     int worst = 0;
     for (std::size_t i = 0; i < ours.Pixels.size(); ++i)
       for (int shift = 0; shift < 24; shift += 8)
-        worst = std::max(worst, std::abs(int((ours.Pixels[i] >> shift) & 255) -
-                                         int((other.Pixels[i] >> shift) & 255)));
-    std::printf("Frame check: %s differs from the scalar kernels by at most %d per channel%s\n", name,
-                worst, worst > 8 ? "  WARNING: not the same drawing" : "");
+        worst = std::max(worst, std::abs(int((ours.Pixels[i] >> shift) & 255) - int((other.Pixels[i] >> shift) & 255)));
+    std::printf("Frame check: %s differs from the scalar kernels by at most %d per channel%s\n", name, worst,
+                worst > 8 ? "  WARNING: not the same drawing" : "");
   }
 }
 
@@ -429,7 +462,8 @@ void CheckFramesAgree() {
 
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
@@ -439,7 +473,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  double Rate(const std::string& name) const {
+  double Rate(const std::string& name) const
+  {
     auto it = Rates.find(name);
     return it == Rates.end() ? 0.0 : it->second;
   }
@@ -447,14 +482,16 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> Rates;
 };
 
-std::vector<const TKernelSet*> Paths() {
+std::vector<const TKernelSet*> Paths()
+{
   std::vector<const TKernelSet*> paths{&ScalarKernels()};
   if (Sse2Kernels()) paths.push_back(Sse2Kernels());
   if (Avx2Kernels()) paths.push_back(Avx2Kernels());
   return paths;
 }
 
-void PrintTable(const TRatioReporter& rep) {
+void PrintTable(const TRatioReporter& rep)
+{
   const std::vector<const TKernelSet*> paths = Paths();
   const TKernelSet& best = *paths.back();
   const std::string bestName = best.Name;
@@ -465,20 +502,30 @@ void PrintTable(const TRatioReporter& rep) {
   for (std::size_t i = 0; i < paths.size() + 6; ++i) std::printf("---|");
   std::printf("\n");
   auto cell = [](double v) {
-    if (v > 0) std::printf(" %.0f |", v); else std::printf(" - |");
+    if (v > 0)
+      std::printf(" %.0f |", v);
+    else
+      std::printf(" - |");
   };
   auto ratio = [](double a, double b) {
-    if (a > 0 && b > 0) std::printf(" %.2f |", a / b); else std::printf(" - |");
+    if (a > 0 && b > 0)
+      std::printf(" %.2f |", a / b);
+    else
+      std::printf(" - |");
   };
   for (const TRoutineInfo& r : kRoutines) {
     for (TSize s : kSizes) {
       const std::string base = std::string(r.Name) + "/" + SizeName(s) + "/";
       std::printf("| %s | %s |", r.Name, SizeName(s).c_str());
       for (const TKernelSet* p : paths) cell(rep.Rate(base + p->Name));
-      const double ours = rep.Rate(base + bestName), px = rep.Rate(base + "pixman"),
-                   sdl = rep.Rate(base + "sdl2"), mc = rep.Rate(base + "memcpy");
-      cell(px); cell(sdl); cell(mc);
-      ratio(ours, px); ratio(ours, sdl); ratio(mc, ours);
+      const double ours = rep.Rate(base + bestName), px = rep.Rate(base + "pixman"), sdl = rep.Rate(base + "sdl2"),
+                   mc = rep.Rate(base + "memcpy");
+      cell(px);
+      cell(sdl);
+      cell(mc);
+      ratio(ours, px);
+      ratio(ours, sdl);
+      ratio(mc, ours);
       std::printf("\n");
     }
   }
@@ -486,8 +533,12 @@ void PrintTable(const TRatioReporter& rep) {
   std::printf("| Frame | %s |", SizeName(kViewport).c_str());
   for (const TKernelSet* p : paths) cell(rep.Rate(frame + p->Name));
   const double fo = rep.Rate(frame + bestName), fp = rep.Rate(frame + "pixman"), fs = rep.Rate(frame + "sdl2");
-  cell(fp); cell(fs); std::printf(" - |");
-  ratio(fo, fp); ratio(fo, fs); std::printf(" - |\n\nTargets (%s path):\n", best.Name);
+  cell(fp);
+  cell(fs);
+  std::printf(" - |");
+  ratio(fo, fp);
+  ratio(fo, fs);
+  std::printf(" - |\n\nTargets (%s path):\n", best.Name);
 
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
   for (const TRoutineInfo& r : kRoutines) {
@@ -508,7 +559,8 @@ void PrintTable(const TRatioReporter& rep) {
   }
 }
 
-void RegisterAll() {
+void RegisterAll()
+{
   for (const TRoutineInfo& r : kRoutines) {
     for (TSize s : kSizes) {
       const std::string base = std::string(r.Name) + "/" + SizeName(s) + "/";
@@ -531,7 +583,8 @@ void RegisterAll() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CheckFramesAgree();

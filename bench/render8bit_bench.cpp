@@ -40,8 +40,7 @@ std::vector<platform::PALETTEENTRY> RandomColours(std::size_t count)
 {
   std::mt19937 random(235);
   std::vector<platform::PALETTEENTRY> colors(count);
-  for (auto& c : colors)
-    c = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 0};
+  for (auto& c : colors) c = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 0};
   return colors;
 }
 

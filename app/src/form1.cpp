@@ -69,10 +69,14 @@ void TForm1::ReadDescription(const TFormDescription& d)
           TMemoryStream data(MakePictureData(c.Picture.ClassName, {file.data(), file.size()}));
           image->LoadPicture(data);
         }
-        if (name == "Image1") Image1 = image;
-        else if (name == "Image2") Image2 = image;
-        else if (name == "imgBubble") imgBubble = image;
-        else if (name == "imgLogo") imgLogo = image;
+        if (name == "Image1")
+          Image1 = image;
+        else if (name == "Image2")
+          Image2 = image;
+        else if (name == "imgBubble")
+          imgBubble = image;
+        else if (name == "imgLogo")
+          imgLogo = image;
         break;
       }
       case TComponentKind::ModPlayer: {
@@ -126,8 +130,7 @@ void TForm1::FormCreate(TObject*)
   BubbleSprite->FillAlpha(255);
   ReshuffleTick = GetTickCount();
   BubbleCount = animation::kBubbleCount;
-  if (Application)
-    Application->OnIdle = [this](TObject* sender, bool& done) { DoAnimation(sender, done); };
+  if (Application) Application->OnIdle = [this](TObject* sender, bool& done) { DoAnimation(sender, done); };
 }
 
 void TForm1::FormActivate(TObject*)

@@ -6,8 +6,8 @@
 #include "app/form1.h"
 #include "platform/forms.h"
 #include "platform/kernel.h"
-#include "platform/sysutils.h"
 #include "platform/system.h"
+#include "platform/sysutils.h"
 
 namespace app {
 

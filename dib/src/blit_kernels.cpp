@@ -12,7 +12,8 @@ namespace dib::kernels {
 // by a static initialiser that runs before the compiler's own start-up code.
 // "avx2" is reported only when the system also saves the wide registers.
 
-const TKernelSet* Sse2Kernels() {
+const TKernelSet* Sse2Kernels()
+{
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("sse2")) return &detail::kSse2Set;
@@ -20,7 +21,8 @@ const TKernelSet* Sse2Kernels() {
   return nullptr;
 }
 
-const TKernelSet* Avx2Kernels() {
+const TKernelSet* Avx2Kernels()
+{
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return &detail::kAvx2Set;
@@ -30,7 +32,8 @@ const TKernelSet* Avx2Kernels() {
 
 namespace detail {
 
-const TKernelSet& ChooseKernels(const char* request) {
+const TKernelSet& ChooseKernels(const char* request)
+{
   const TKernelSet* avx2 = Avx2Kernels();
   const TKernelSet* sse2 = Sse2Kernels();
   const bool wantScalar = request && std::strcmp(request, "scalar") == 0;
@@ -43,7 +46,8 @@ const TKernelSet& ChooseKernels(const char* request) {
 
 }  // namespace detail
 
-const TKernelSet& ActiveKernels() {
+const TKernelSet& ActiveKernels()
+{
   // A function-local static: initialised once, safely also under threads.
   static const TKernelSet& active = detail::ChooseKernels(std::getenv("ORBITS_BLIT"));
   return active;

@@ -24,12 +24,8 @@ namespace dib::kernels {
 namespace detail {
 namespace {
 
-inline __m256i Load(const std::uint8_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-inline void Store(std::uint8_t* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
+inline __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void Store(std::uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 // Bytes x as signed x - 128.
 inline __m256i Biased(__m256i v) { return _mm256_xor_si256(v, _mm256_set1_epi8(-128)); }
@@ -39,7 +35,8 @@ inline __m256i Unbias() { return _mm256_set1_epi64x(0x807F7F807F807F80ll); }
 
 // Eight pixels blended from weight pairs, one pair per 16-bit lane in the order
 // of the unpacked bytes: wLo for pixels 0-1 (4-5), wHi for pixels 2-3 (6-7).
-inline __m256i BlendPairs(__m256i s, __m256i d, __m256i wLo, __m256i wHi) {
+inline __m256i BlendPairs(__m256i s, __m256i d, __m256i wLo, __m256i wHi)
+{
   const __m256i bs = Biased(s), bd = Biased(d);
   const __m256i lo = _mm256_maddubs_epi16(wLo, _mm256_unpacklo_epi8(bs, bd));
   const __m256i hi = _mm256_maddubs_epi16(wHi, _mm256_unpackhi_epi8(bs, bd));
@@ -51,21 +48,24 @@ inline __m256i BlendPairs(__m256i s, __m256i d, __m256i wLo, __m256i wHi) {
 // weight bytes spread by pshufb as (w, w) and (0, 0).
 inline __m256i PairUp(__m256i spread) { return _mm256_xor_si256(spread, _mm256_set1_epi16(-256)); }
 
-inline __m256i ConstPairs(std::uint8_t o) {
+inline __m256i ConstPairs(std::uint8_t o)
+{
   return PairUp(_mm256_set1_epi64x(static_cast<long long>(0x0000010101010101ull * o)));
 }
 
 // pshufb indices spreading byte k of each pixel into its blue, green and red
 // pairs, for pixels 0-1 (Low) and 2-3 (High) of each 128-bit half.
-inline __m256i SpreadLow(int k) {
+inline __m256i SpreadLow(int k)
+{
   const char a = static_cast<char>(k), b = static_cast<char>(k + 4), z = -128;
-  return _mm256_setr_epi8(a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z,
-                          a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z);
+  return _mm256_setr_epi8(a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z, a, a, a, a, a, a, z, z, b, b, b, b, b, b, z,
+                          z);
 }
-inline __m256i SpreadHigh(int k) {
+inline __m256i SpreadHigh(int k)
+{
   const char a = static_cast<char>(k + 8), b = static_cast<char>(k + 12), z = -128;
-  return _mm256_setr_epi8(a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z,
-                          a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z);
+  return _mm256_setr_epi8(a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z, a, a, a, a, a, a, z, z, b, b, b, b, b, b, z,
+                          z);
 }
 
 inline __m256i ColourBits() { return _mm256_set1_epi32(static_cast<int>(kColourBits)); }
@@ -80,7 +80,8 @@ inline constexpr std::int64_t kPrefetchPixels = 16384;
 // Runs step(s, d) over each row eight pixels at a time, two steps a turn, and
 // pixel(s, d) over the last seven or fewer.
 template <bool Prefetch, class Step, class Pixel>
-inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel) {
+inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel)
+{
   const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
   const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
   const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
@@ -113,66 +114,83 @@ inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel) {
 }
 
 template <class Step, class Pixel>
-inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel) {
+inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel)
+{
   if (static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels)
     RowsOf8<true>(a, step, pixel);
   else
     RowsOf8<false>(a, step, pixel);
 }
 
-void Alpha(const TBlitArgs& a) {
+void Alpha(const TBlitArgs& a)
+{
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows8(a, [alpha](const std::uint8_t* s, std::uint8_t* d) {
-    Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha));
-  }, AlphaPixel);
+  Rows8(
+      a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha)); },
+      AlphaPixel);
 }
 
-void Opacity(const TBlitArgs& a, std::uint8_t o) {
+void Opacity(const TBlitArgs& a, std::uint8_t o)
+{
   const __m256i w = ConstPairs(o);
-  Rows8(a, [w](const std::uint8_t* s, std::uint8_t* d) {
-    Store(d, BlendPairs(Load(s), Load(d), w, w));
-  }, [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
+  Rows8(
+      a, [w](const std::uint8_t* s, std::uint8_t* d) { Store(d, BlendPairs(Load(s), Load(d), w, w)); },
+      [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
 }
 
-void Masked(const TBlitArgs& a) {
+void Masked(const TBlitArgs& a)
+{
   const __m256i lo = SpreadLow(kAlpha), hi = SpreadHigh(kAlpha);
-  Rows8(a, [lo, hi](const std::uint8_t* s, std::uint8_t* d) {
-    const __m256i vs = Load(s);
-    Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(vs, lo)),
-                        PairUp(_mm256_shuffle_epi8(vs, hi))));
-  }, MaskedPixel);
+  Rows8(
+      a,
+      [lo, hi](const std::uint8_t* s, std::uint8_t* d) {
+        const __m256i vs = Load(s);
+        Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(vs, lo)), PairUp(_mm256_shuffle_epi8(vs, hi))));
+      },
+      MaskedPixel);
 }
 
-void MaskedOpacity(const TBlitArgs& a, std::uint8_t o) {
+void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
+{
   const __m256i o16 = _mm256_set1_epi32(o);
   const __m256i lo = SpreadLow(0), hi = SpreadHigh(0);
-  Rows8(a, [o16, lo, hi](const std::uint8_t* s, std::uint8_t* d) {
-    const __m256i vs = Load(s);
-    // (a * o) >> 8 in the low byte of each pixel.
-    const __m256i w = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi32(vs, 24), o16), 8);
-    Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(w, lo)),
-                        PairUp(_mm256_shuffle_epi8(w, hi))));
-  }, [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
+  Rows8(
+      a,
+      [o16, lo, hi](const std::uint8_t* s, std::uint8_t* d) {
+        const __m256i vs = Load(s);
+        // (a * o) >> 8 in the low byte of each pixel.
+        const __m256i w = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi32(vs, 24), o16), 8);
+        Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(w, lo)), PairUp(_mm256_shuffle_epi8(w, hi))));
+      },
+      [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
 }
 
-void Transparent(const TBlitArgs& a, std::uint32_t key) {
+void Transparent(const TBlitArgs& a, std::uint32_t key)
+{
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  Rows8(a, [key24](const std::uint8_t* s, std::uint8_t* d) {
-    const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
-    const __m256i keyed = _mm256_cmpeq_epi32(copied, key24);
-    Store(d, _mm256_blendv_epi8(copied, Load(d), keyed));
-  }, [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
+  Rows8(
+      a,
+      [key24](const std::uint8_t* s, std::uint8_t* d) {
+        const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
+        const __m256i keyed = _mm256_cmpeq_epi32(copied, key24);
+        Store(d, _mm256_blendv_epi8(copied, Load(d), keyed));
+      },
+      [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
 }
 
-void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o) {
+void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
+{
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
   const __m256i w = ConstPairs(o);
-  Rows8(a, [key24, w](const std::uint8_t* s, std::uint8_t* d) {
-    const __m256i vs = Load(s);
-    const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(vs, ColourBits()), key24);
-    const __m256i vd = Load(d);
-    Store(d, _mm256_blendv_epi8(BlendPairs(vs, vd, w, w), vd, keyed));
-  }, [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
+  Rows8(
+      a,
+      [key24, w](const std::uint8_t* s, std::uint8_t* d) {
+        const __m256i vs = Load(s);
+        const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(vs, ColourBits()), key24);
+        const __m256i vd = Load(d);
+        Store(d, _mm256_blendv_epi8(BlendPairs(vs, vd, w, w), vd, keyed));
+      },
+      [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
 }
 
 }  // namespace

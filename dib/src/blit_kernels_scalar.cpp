@@ -4,7 +4,8 @@
 namespace dib::kernels {
 namespace detail {
 
-void CopyRows(const TBlitArgs& a) {
+void CopyRows(const TBlitArgs& a)
+{
   ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
   });
@@ -12,43 +13,41 @@ void CopyRows(const TBlitArgs& a) {
 
 namespace {
 
-void Alpha(const TBlitArgs& a) {
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    PixelRun(s, d, n, AlphaPixel);
-  });
+void Alpha(const TBlitArgs& a)
+{
+  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) { PixelRun(s, d, n, AlphaPixel); });
 }
 
-void Opacity(const TBlitArgs& a, std::uint8_t o) {
+void Opacity(const TBlitArgs& a, std::uint8_t o)
+{
   ForEachRow(a, [o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
   });
 }
 
-void Masked(const TBlitArgs& a) {
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    PixelRun(s, d, n, MaskedPixel);
-  });
+void Masked(const TBlitArgs& a)
+{
+  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) { PixelRun(s, d, n, MaskedPixel); });
 }
 
-void MaskedOpacity(const TBlitArgs& a, std::uint8_t o) {
+void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
+{
   ForEachRow(a, [o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    PixelRun(s, d, n,
-             [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
+    PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
   });
 }
 
-void Transparent(const TBlitArgs& a, std::uint32_t key) {
+void Transparent(const TBlitArgs& a, std::uint32_t key)
+{
   ForEachRow(a, [key](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    PixelRun(s, d, n,
-             [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
+    PixelRun(s, d, n, [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
   });
 }
 
-void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o) {
+void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
+{
   ForEachRow(a, [key, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    PixelRun(s, d, n, [key, o](const std::uint8_t* ps, std::uint8_t* pd) {
-      TransparentOpacityPixel(ps, pd, key, o);
-    });
+    PixelRun(s, d, n, [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
   });
 }
 

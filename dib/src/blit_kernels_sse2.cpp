@@ -21,13 +21,12 @@ inline __m128i Low16(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128(
 inline __m128i High16(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
 
 // (s * ws + d * wd) >> 8 per 16-bit lane.
-inline __m128i Mix16(__m128i s, __m128i d, __m128i ws, __m128i wd) {
+inline __m128i Mix16(__m128i s, __m128i d, __m128i ws, __m128i wd)
+{
   return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, ws), _mm_mullo_epi16(d, wd)), 8);
 }
 
-inline __m128i Load(const std::uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+inline __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Lanes of blue, green, red all ones, alpha lanes zero.
@@ -39,38 +38,41 @@ inline __m128i DestWeightBase() { return _mm_set_epi16(256, 255, 255, 255, 256, 
 struct TConstWeights {
   __m128i Src, Dst;
   explicit TConstWeights(std::uint8_t o)
-      : Src(_mm_and_si128(_mm_set1_epi16(o), ColourLanes())),
-        Dst(_mm_sub_epi16(DestWeightBase(), Src)) {}
+      : Src(_mm_and_si128(_mm_set1_epi16(o), ColourLanes())), Dst(_mm_sub_epi16(DestWeightBase(), Src))
+  {
+  }
 };
 
 // Four pixels blended with fixed weights; the destination alpha stays.
-inline __m128i BlendConst(__m128i s, __m128i d, const TConstWeights& w) {
-  return _mm_packus_epi16(Mix16(Low16(s), Low16(d), w.Src, w.Dst),
-                          Mix16(High16(s), High16(d), w.Src, w.Dst));
+inline __m128i BlendConst(__m128i s, __m128i d, const TConstWeights& w)
+{
+  return _mm_packus_epi16(Mix16(Low16(s), Low16(d), w.Src, w.Dst), Mix16(High16(s), High16(d), w.Src, w.Dst));
 }
 
 // Each pixel's alpha copied into its four lanes.
-inline __m128i SpreadAlpha16(__m128i v16) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v16, 0xFF), 0xFF);
-}
+inline __m128i SpreadAlpha16(__m128i v16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v16, 0xFF), 0xFF); }
 
 // Two pixels blended with per-pixel weights a16 (alpha lanes ignored).
-inline __m128i MixByAlpha16(__m128i s16, __m128i d16, __m128i a16) {
+inline __m128i MixByAlpha16(__m128i s16, __m128i d16, __m128i a16)
+{
   const __m128i ws = _mm_and_si128(a16, ColourLanes());
   return Mix16(s16, d16, ws, _mm_sub_epi16(DestWeightBase(), ws));
 }
 
 // Lanes of key pixels all ones: blue, green, red compared, alpha ignored.
-inline __m128i KeyMask(__m128i s, __m128i key) {
+inline __m128i KeyMask(__m128i s, __m128i key)
+{
   return _mm_cmpeq_epi32(_mm_and_si128(s, _mm_set1_epi32(static_cast<int>(kColourBits))), key);
 }
 
 // where mask: a, else b.
-inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+inline __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
-void Alpha(const TBlitArgs& a) {
+void Alpha(const TBlitArgs& a)
+{
   ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
     for (; n >= 4; n -= 4, s += 16, d += 16) Store(d, Select(alpha, Load(s), Load(d)));
@@ -78,7 +80,8 @@ void Alpha(const TBlitArgs& a) {
   });
 }
 
-void Opacity(const TBlitArgs& a, std::uint8_t o) {
+void Opacity(const TBlitArgs& a, std::uint8_t o)
+{
   const TConstWeights w(o);
   ForEachRow(a, [&w, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     for (; n >= 4; n -= 4, s += 16, d += 16) Store(d, BlendConst(Load(s), Load(d), w));
@@ -86,7 +89,8 @@ void Opacity(const TBlitArgs& a, std::uint8_t o) {
   });
 }
 
-void Masked(const TBlitArgs& a) {
+void Masked(const TBlitArgs& a)
+{
   ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     for (; n >= 4; n -= 4, s += 16, d += 16) {
       const __m128i vs = Load(s), vd = Load(d);
@@ -98,7 +102,8 @@ void Masked(const TBlitArgs& a) {
   });
 }
 
-void MaskedOpacity(const TBlitArgs& a, std::uint8_t o) {
+void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
+{
   const __m128i o16 = _mm_set1_epi16(o);
   ForEachRow(a, [o16, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     for (; n >= 4; n -= 4, s += 16, d += 16) {
@@ -108,12 +113,12 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o) {
       const __m128i wh = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha16(sh), o16), 8);
       Store(d, _mm_packus_epi16(MixByAlpha16(sl, Low16(vd), wl), MixByAlpha16(sh, High16(vd), wh)));
     }
-    PixelRun(s, d, n,
-             [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
+    PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
   });
 }
 
-void Transparent(const TBlitArgs& a, std::uint32_t key) {
+void Transparent(const TBlitArgs& a, std::uint32_t key)
+{
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
   ForEachRow(a, [key24, key](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     const __m128i colour = _mm_set1_epi32(static_cast<int>(kColourBits));
@@ -121,12 +126,12 @@ void Transparent(const TBlitArgs& a, std::uint32_t key) {
       const __m128i copied = _mm_and_si128(Load(s), colour);
       Store(d, Select(_mm_cmpeq_epi32(copied, key24), Load(d), copied));
     }
-    PixelRun(s, d, n,
-             [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
+    PixelRun(s, d, n, [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
   });
 }
 
-void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o) {
+void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
+{
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
   const TConstWeights w(o);
   ForEachRow(a, [key24, &w, key, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
@@ -135,9 +140,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o) {
       const __m128i vd = Load(d);
       Store(d, Select(KeyMask(vs, key24), vd, BlendConst(vs, vd, w)));
     }
-    PixelRun(s, d, n, [key, o](const std::uint8_t* ps, std::uint8_t* pd) {
-      TransparentOpacityPixel(ps, pd, key, o);
-    });
+    PixelRun(s, d, n, [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
   });
 }
 

@@ -10,11 +10,11 @@ void TAbstractSuperDIB::SelectBlitter()
 {
   TPixelRoutine routine;
   if (FOpacity == 255) {
-    routine = FMasked ? &TAbstractSuperDIB::BlitMasked
+    routine = FMasked        ? &TAbstractSuperDIB::BlitMasked
               : FTransparent ? &TAbstractSuperDIB::BlitTransparent
                              : &TAbstractSuperDIB::BlitCopy;
   } else {
-    routine = FMasked ? &TAbstractSuperDIB::BlitMaskedOpacity
+    routine = FMasked        ? &TAbstractSuperDIB::BlitMaskedOpacity
               : FTransparent ? &TAbstractSuperDIB::BlitTransparentOpacity
                              : &TAbstractSuperDIB::BlitOpacity;
   }
@@ -29,8 +29,8 @@ void TAbstractSuperDIB::BlitAlpha(const std::uint8_t* src, std::uint8_t* dst, st
   kernels::ActiveKernels().Alpha({src, dst, srcBack, dstBack, count, rows});
 }
 
-void TAbstractSuperDIB::BlitCopy(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
-                                 std::int32_t dstBack, std::int32_t count, std::int32_t rows)
+void TAbstractSuperDIB::BlitCopy(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack, std::int32_t dstBack,
+                                 std::int32_t count, std::int32_t rows)
 {
   kernels::ActiveKernels().Copy({src, dst, srcBack, dstBack, count, rows});
 }
@@ -56,14 +56,15 @@ void TAbstractSuperDIB::BlitMaskedOpacity(const std::uint8_t* src, std::uint8_t*
 void TAbstractSuperDIB::BlitTransparent(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                         std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  kernels::ActiveKernels().Transparent({src, dst, srcBack, dstBack, count, rows}, static_cast<std::uint32_t>(GetTransparentColor()));
+  kernels::ActiveKernels().Transparent({src, dst, srcBack, dstBack, count, rows},
+                                       static_cast<std::uint32_t>(GetTransparentColor()));
 }
 
 void TAbstractSuperDIB::BlitTransparentOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                                std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
   kernels::ActiveKernels().TransparentOpacity({src, dst, srcBack, dstBack, count, rows},
-                               static_cast<std::uint32_t>(GetTransparentColor()), FOpacity);
+                                              static_cast<std::uint32_t>(GetTransparentColor()), FOpacity);
 }
 
 void TAbstractSuperDIB::Draw(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, TAbstractSuperDIB& dest,
@@ -104,7 +105,7 @@ void TAbstractSuperDIB::Draw(std::int32_t x, std::int32_t y, std::int32_t w, std
   const auto srcBack = static_cast<std::int32_t>((W + FWidth) * 4);
   const auto dstBack = static_cast<std::int32_t>((W + dest.FWidth) * 4);
   (FBlitter.Object->*FBlitter.Routine)(src, dst, srcBack, dstBack, static_cast<std::int32_t>(W),
-                                        static_cast<std::int32_t>(H));
+                                       static_cast<std::int32_t>(H));
   dest.Changed();
 }
 
@@ -130,8 +131,7 @@ void TAbstractSuperDIB::Fill(platform::TColor color)
   Changed();
 }
 
-void TAbstractSuperDIB::FillRect(platform::TColor color, std::int32_t x, std::int32_t y, std::int32_t w,
-                                 std::int32_t h)
+void TAbstractSuperDIB::FillRect(platform::TColor color, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 {
   std::int64_t X = x, Y = y, W = w, H = h;
   if (W < 1 || H < 1) return;

@@ -34,7 +34,8 @@ void BuildLookupTable(std::span<const platform::PALETTEENTRY> colors, std::uint8
 {
   const std::size_t n = std::min<std::size_t>(colors.size(), 256);
   std::vector<std::int32_t> red(n), green(n), blue(n), near(n);
-  for (std::size_t i = 0; i < n; ++i) red[i] = colors[i].peRed, green[i] = colors[i].peGreen, blue[i] = colors[i].peBlue;
+  for (std::size_t i = 0; i < n; ++i)
+    red[i] = colors[i].peRed, green[i] = colors[i].peGreen, blue[i] = colors[i].peBlue;
   std::vector<std::uint8_t> candidates;
   candidates.reserve(n);
 
@@ -51,8 +52,8 @@ void BuildLookupTable(std::span<const platform::PALETTEENTRY> colors, std::uint8
         std::int32_t bound = std::numeric_limits<std::int32_t>::max();
         for (std::size_t i = 0; i < n; ++i) {
           near[i] = NearSquare(red[i], rLo, rHi) + NearSquare(green[i], gLo, gHi) + NearSquare(blue[i], bLo, bHi);
-          bound = std::min(bound, FarSquare(red[i], rLo, rHi) + FarSquare(green[i], gLo, gHi) +
-                                      FarSquare(blue[i], bLo, bHi));
+          bound = std::min(bound,
+                           FarSquare(red[i], rLo, rHi) + FarSquare(green[i], gLo, gHi) + FarSquare(blue[i], bLo, bHi));
         }
         candidates.clear();
         for (std::size_t i = 0; i < n; ++i)

@@ -80,8 +80,7 @@ void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLane
       const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_blendv_epi8(Channels<Mode>(sum, divider), own, alpha));
     }
-    for (; x < end; x += 4)
-      FilterPixel<Mode != EDivide::None>(above, mid, below, out, x, k, scalarDivider);
+    for (; x < end; x += 4) FilterPixel<Mode != EDivide::None>(above, mid, below, out, x, k, scalarDivider);
   }
 }
 

@@ -12,8 +12,8 @@
 
 namespace dib {
 
-bool ClipIndexRegion(std::uint16_t surfaceWidth, std::uint16_t surfaceHeight, std::uint16_t srcX,
-                     std::uint16_t srcY, std::int32_t w, std::int32_t h, TIndexRegion& region)
+bool ClipIndexRegion(std::uint16_t surfaceWidth, std::uint16_t surfaceHeight, std::uint16_t srcX, std::uint16_t srcY,
+                     std::int32_t w, std::int32_t h, TIndexRegion& region)
 {
   if (srcX >= surfaceWidth || srcY >= surfaceHeight || w < 1 || h < 1) return false;
   region.SrcX = srcX;
@@ -36,8 +36,8 @@ void MapToIndices(const std::uint8_t* bits, std::uint16_t surfaceWidth, std::uin
   for (std::int32_t k = 0; k < region.Height; ++k) {
     // Both buffers are bottom-up: the rectangle's row k is stored row
     // surfaceHeight - 1 - (SrcY + k) of the surface and Height - 1 - k here.
-    const std::uint8_t* src = bits + std::size_t(surfaceHeight - 1 - (region.SrcY + k)) * srcStride +
-                              std::size_t{region.SrcX} * 4;
+    const std::uint8_t* src =
+        bits + std::size_t(surfaceHeight - 1 - (region.SrcY + k)) * srcStride + std::size_t{region.SrcX} * 4;
     std::uint8_t* dst = indices + std::size_t(region.Height - 1 - k) * dstStride;
     for (std::int32_t start = 0; start < width; start += kRun) {
       const std::int32_t count = std::min(kRun, width - start);
@@ -110,9 +110,8 @@ class TIndexBuffer {
 
 // A negative x or y is passed to the device as it is: the device clips, so the
 // part of the rectangle left of (or above) the device is cut off.
-void TAbstractSuperDIB::Render8Bit(platform::HDC dc, std::int32_t x, std::int32_t y, std::int32_t w,
-                                   std::int32_t h, std::uint16_t srcX, std::uint16_t srcY, std::uint32_t,
-                                   const TDIBPalette& palette)
+void TAbstractSuperDIB::Render8Bit(platform::HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                   std::uint16_t srcX, std::uint16_t srcY, std::uint32_t, const TDIBPalette& palette)
 {
   if (!palette.HasLookupTable())
     throw EDIBError("Render8Bit can only be used with a palette containing a lookup table");
@@ -140,10 +139,9 @@ void TAbstractSuperDIB::Render8Bit(platform::HDC dc, std::int32_t x, std::int32_
 
   std::uint8_t* indices = buffer.Create(header.Info());
   MapToIndices(FBits, FWidth, FHeight, region, palette.LookupTable(), indices);
-  platform::SetDIBitsToDevice(dc, x, y, static_cast<platform::DWORD>(region.Width),
-                              static_cast<platform::DWORD>(region.Height), 0, 0, 0,
-                              static_cast<platform::UINT>(region.Height), indices, header.Info(),
-                              platform::DIB_RGB_COLORS);
+  platform::SetDIBitsToDevice(
+      dc, x, y, static_cast<platform::DWORD>(region.Width), static_cast<platform::DWORD>(region.Height), 0, 0, 0,
+      static_cast<platform::UINT>(region.Height), indices, header.Info(), platform::DIB_RGB_COLORS);
 }
 
 }  // namespace dib

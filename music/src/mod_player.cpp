@@ -30,8 +30,7 @@ TModPlayer::~TModPlayer()
 
 void TModPlayer::Notification(TComponent* component, TOperation operation)
 {
-  if (component && component->InheritsFrom(TModPlayer::Class) && operation == TOperation::opInsert &&
-      component != this)
+  if (component && component->InheritsFrom(TModPlayer::Class) && operation == TOperation::opInsert && component != this)
     throw Exception("Only 1 ModPlayer allowed per form.");
   TCustomPanel::Notification(component, operation);
 }

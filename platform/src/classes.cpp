@@ -110,8 +110,7 @@ struct BinaryProperty {
 
 class PropertyCollector final : public TFiler {
  public:
-  void DefineBinaryProperty(const std::string& name, TStreamProc readData, TStreamProc writeData,
-                            bool hasData) override
+  void DefineBinaryProperty(const std::string& name, TStreamProc readData, TStreamProc writeData, bool hasData) override
   {
     Properties.push_back({name, std::move(readData), std::move(writeData), hasData});
   }

@@ -39,7 +39,8 @@ struct TChannel {
   std::uint32_t Mask = 0;
 };
 
-TChannel MakeChannel(std::uint32_t mask) {
+TChannel MakeChannel(std::uint32_t mask)
+{
   TChannel c;
   c.Mask = mask;
   if (mask == 0) return c;
@@ -49,7 +50,8 @@ TChannel MakeChannel(std::uint32_t mask) {
 }
 
 // Scales a channel value of c.Bits bits to 0..255, rounding to nearest.
-std::uint8_t Expand(const TChannel& c, std::uint32_t pixel) {
+std::uint8_t Expand(const TChannel& c, std::uint32_t pixel)
+{
   if (c.Bits == 0) return 0;
   std::uint64_t v = (pixel & c.Mask) >> c.Shift;
   if (c.Bits >= 8) return static_cast<std::uint8_t>(v >> (c.Bits - 8));
@@ -57,7 +59,8 @@ std::uint8_t Expand(const TChannel& c, std::uint32_t pixel) {
   return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
 }
 
-TInfo ReadInfo(const TByteReader& r) {
+TInfo ReadInfo(const TByteReader& r)
+{
   TInfo info;
   info.HeaderSize = r.U32(14, "information header");
   const std::uint32_t hs = info.HeaderSize;
@@ -87,7 +90,8 @@ TInfo ReadInfo(const TByteReader& r) {
   return info;
 }
 
-void CheckHeader(const TInfo& info) {
+void CheckHeader(const TInfo& info)
+{
   if (info.Width <= 0) Fail("BMP: width " + std::to_string(info.Width) + " is not positive");
   if (info.Height == 0 || info.Height == std::numeric_limits<std::int32_t>::min())
     Fail("BMP: height " + std::to_string(info.Height) + " is invalid");
@@ -95,7 +99,12 @@ void CheckHeader(const TInfo& info) {
   if (info.Compression == kBiJpeg) Fail("BMP: embedded JPEG pictures are not supported");
   if (info.Compression == kBiPng) Fail("BMP: embedded PNG pictures are not supported");
   switch (info.BitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: Fail("BMP: unsupported bit count " + std::to_string(info.BitCount));
   }
   const std::int64_t h = info.Height < 0 ? -info.Height : info.Height;
@@ -109,7 +118,8 @@ void CheckHeader(const TInfo& info) {
     case kBiRle4:
       if (info.BitCount != 4) Fail("BMP: RLE4 compression needs 4 bits per pixel");
       break;
-    case kBiBitfields: case kBiAlphaBitfields:
+    case kBiBitfields:
+    case kBiAlphaBitfields:
       if (info.BitCount != 16 && info.BitCount != 32) Fail("BMP: bit-field masks need 16 or 32 bits per pixel");
       break;
     default: Fail("BMP: unknown compression " + std::to_string(info.Compression));
@@ -123,7 +133,8 @@ void CheckHeader(const TInfo& info) {
 // stops at the end of the data or at the end-of-picture code, and pixels it
 // never reached keep index 0.
 void DecodeRle(std::span<const std::uint8_t> data, bool rle4, std::int32_t width, std::int32_t height,
-               std::int32_t stride, std::vector<std::uint8_t>& bits) {
+               std::int32_t stride, std::vector<std::uint8_t>& bits)
+{
   std::int64_t x = 0, y = 0;
   std::size_t p = 0;
   auto put = [&](std::uint8_t index) {
@@ -162,7 +173,8 @@ void DecodeRle(std::span<const std::uint8_t> data, bool rle4, std::int32_t width
 
 }  // namespace
 
-TDibImage DecodeBmp(std::span<const std::uint8_t> file) {
+TDibImage DecodeBmp(std::span<const std::uint8_t> file)
+{
   const TByteReader r(file, "BMP");
   if (r.Size() < 2 || file[0] != 'B' || file[1] != 'M') Fail("BMP: missing \"BM\" signature");
   const std::uint32_t offBits = r.U32(10, "file header");
@@ -211,7 +223,8 @@ TDibImage DecodeBmp(std::span<const std::uint8_t> file) {
 
   const std::uint64_t srcStride = ((static_cast<std::uint64_t>(width) * info.BitCount + 31) / 32) * 4;
   std::uint64_t dataStart = offBits;
-  if (dataStart < paletteStart || dataStart >= r.Size()) Fail("BMP: pixel data offset " + std::to_string(offBits) + " is outside the file");
+  if (dataStart < paletteStart || dataStart >= r.Size())
+    Fail("BMP: pixel data offset " + std::to_string(offBits) + " is outside the file");
 
   if (info.Compression == kBiRle8 || info.Compression == kBiRle4) {
     image.BitCount = 8;
@@ -279,7 +292,8 @@ TDibImage DecodeBmp(std::span<const std::uint8_t> file) {
   return image;
 }
 
-TPictureKind SniffPicture(std::span<const std::uint8_t> file) {
+TPictureKind SniffPicture(std::span<const std::uint8_t> file)
+{
   if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') return TPictureKind::Bmp;
   if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) return TPictureKind::Jpeg;
   if (file.size() >= 6 && file[0] == 0 && file[1] == 0 && file[2] == 1 && file[3] == 0 && (file[4] | file[5]) != 0)

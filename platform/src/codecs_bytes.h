@@ -21,33 +21,39 @@ class TByteReader {
   std::size_t Size() const { return bytes_.size(); }
 
   // True when [offset, offset + count) lies inside the file; no overflow.
-  bool Has(std::uint64_t offset, std::uint64_t count) const {
+  bool Has(std::uint64_t offset, std::uint64_t count) const
+  {
     return offset <= bytes_.size() && count <= bytes_.size() - offset;
   }
 
-  void Require(std::uint64_t offset, std::uint64_t count, const char* what) const {
+  void Require(std::uint64_t offset, std::uint64_t count, const char* what) const
+  {
     if (!Has(offset, count)) Fail(std::string(kind_) + ": file too short for the " + what);
   }
 
-  std::uint8_t U8(std::uint64_t offset, const char* what) const {
+  std::uint8_t U8(std::uint64_t offset, const char* what) const
+  {
     Require(offset, 1, what);
     return bytes_[offset];
   }
-  std::uint16_t U16(std::uint64_t offset, const char* what) const {
+  std::uint16_t U16(std::uint64_t offset, const char* what) const
+  {
     Require(offset, 2, what);
     return static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
   }
-  std::uint32_t U32(std::uint64_t offset, const char* what) const {
+  std::uint32_t U32(std::uint64_t offset, const char* what) const
+  {
     Require(offset, 4, what);
     return static_cast<std::uint32_t>(bytes_[offset]) | static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
+           static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
   }
-  std::int32_t I32(std::uint64_t offset, const char* what) const {
+  std::int32_t I32(std::uint64_t offset, const char* what) const
+  {
     return static_cast<std::int32_t>(U32(offset, what));
   }
   const std::uint8_t* At(std::uint64_t offset) const { return bytes_.data() + offset; }
-  std::span<const std::uint8_t> Sub(std::uint64_t offset, std::uint64_t count) const {
+  std::span<const std::uint8_t> Sub(std::uint64_t offset, std::uint64_t count) const
+  {
     return bytes_.subspan(offset, count);
   }
 

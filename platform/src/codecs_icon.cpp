@@ -14,7 +14,8 @@ namespace {
 using detail::Fail;
 using detail::TByteReader;
 
-TDibImage DecodePngImage(std::span<const std::uint8_t> data) {
+TDibImage DecodePngImage(std::span<const std::uint8_t> data)
+{
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -44,7 +45,8 @@ TDibImage DecodePngImage(std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-TDibImage DecodeIcon(std::span<const std::uint8_t> file) {
+TDibImage DecodeIcon(std::span<const std::uint8_t> file)
+{
   const TByteReader r(file, "icon");
   if (r.U16(0, "directory") != 0 || r.U16(2, "directory") != 1) Fail("icon: not an icon directory");
   if (r.U16(4, "directory") == 0) Fail("icon: the directory lists no image");

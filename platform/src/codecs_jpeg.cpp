@@ -30,17 +30,20 @@ struct TProgress {
   j_decompress_ptr Info;
 };
 
-void OnError(j_common_ptr cinfo) {
+void OnError(j_common_ptr cinfo)
+{
   auto* err = reinterpret_cast<TErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->Message);
   std::longjmp(err->Jump, 1);
 }
 
-void OnMessage(j_common_ptr cinfo, int level) {
+void OnMessage(j_common_ptr cinfo, int level)
+{
   if (level < 0) OnError(cinfo);  // warnings are about damaged data
 }
 
-void OnProgress(j_common_ptr cinfo) {
+void OnProgress(j_common_ptr cinfo)
+{
   auto* progress = reinterpret_cast<TProgress*>(cinfo->progress);
   if (progress->Info->input_scan_number > kMaxScans) {
     auto* err = reinterpret_cast<TErrorManager*>(cinfo->err);
@@ -57,7 +60,8 @@ struct TJob {
 };
 
 // Converts one decoded row to blue, green, red.
-void StoreRow(const jpeg_decompress_struct& cinfo, const std::uint8_t* in, std::uint8_t* out) {
+void StoreRow(const jpeg_decompress_struct& cinfo, const std::uint8_t* in, std::uint8_t* out)
+{
   const JDIMENSION w = cinfo.output_width;
   if (cinfo.out_color_space == JCS_CMYK) {
     // Adobe writes CMYK inverted; the product of ink and black is the colour.
@@ -73,7 +77,8 @@ void StoreRow(const jpeg_decompress_struct& cinfo, const std::uint8_t* in, std::
 
 // Returns false with the message in err on failure. Only plain data lives in
 // this frame between setjmp and the last libjpeg call.
-bool Run(TJob* job, TErrorManager* err) {
+bool Run(TJob* job, TErrorManager* err)
+{
   jpeg_decompress_struct cinfo;
   TProgress progress;
   cinfo.err = jpeg_std_error(&err->Base);
@@ -122,7 +127,8 @@ bool Run(TJob* job, TErrorManager* err) {
 
 }  // namespace
 
-TDibImage DecodeJpeg(std::span<const std::uint8_t> file) {
+TDibImage DecodeJpeg(std::span<const std::uint8_t> file)
+{
   if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8) throw ECodecError("JPEG: missing start-of-image marker");
   TDibImage image;
   std::vector<std::uint8_t> row;

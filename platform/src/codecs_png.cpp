@@ -8,7 +8,8 @@
 
 namespace platform::codecs {
 
-void WritePng(const std::string& path, int width, int height, int channels, const std::uint8_t* topDownRows) {
+void WritePng(const std::string& path, int width, int height, int channels, const std::uint8_t* topDownRows)
+{
   if (width <= 0 || height <= 0 || (channels != 3 && channels != 4))
     throw ECodecError("PNG: invalid picture for " + path);
   png_image png;

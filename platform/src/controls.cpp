@@ -51,10 +51,7 @@ HWND TWinControl::Handle()
   return handle_;
 }
 
-HWND TWinControl::CreateWnd()
-{
-  return native::CreateChild(Parent() ? Parent()->Handle() : nullptr);
-}
+HWND TWinControl::CreateWnd() { return native::CreateChild(Parent() ? Parent()->Handle() : nullptr); }
 
 void TWinControl::DestroyHandle()
 {

@@ -65,8 +65,10 @@ void TForm::Hide()
 
 void TForm::Close()
 {
-  if (Application && Application->MainForm() == this) Application->Terminate();
-  else Hide();
+  if (Application && Application->MainForm() == this)
+    Application->Terminate();
+  else
+    Hide();
 }
 
 void TForm::Paint()

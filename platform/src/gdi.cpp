@@ -203,8 +203,7 @@ void MapColors(const IndexMapper& mapper, const std::uint32_t* colors, std::uint
   }
 }
 
-inline void WritePixel(const View& v, std::uint8_t* row, std::int32_t x, std::uint32_t p,
-                       const IndexMapper& mapper)
+inline void WritePixel(const View& v, std::uint8_t* row, std::int32_t x, std::uint32_t p, const IndexMapper& mapper)
 {
   switch (v.BitCount) {
     case 32: std::memcpy(row + x * 4, &p, 4); break;
@@ -218,9 +217,8 @@ inline void WritePixel(const View& v, std::uint8_t* row, std::int32_t x, std::ui
 }
 
 // Clips a w x h transfer from (sx, sy) in src to (dx, dy) in dst to both pictures.
-bool ClipTransfer(std::int32_t& dx, std::int32_t& dy, std::int32_t& w, std::int32_t& h,
-                  std::int32_t& sx, std::int32_t& sy, std::int32_t srcW, std::int32_t srcH,
-                  std::int32_t dstW, std::int32_t dstH)
+bool ClipTransfer(std::int32_t& dx, std::int32_t& dy, std::int32_t& w, std::int32_t& h, std::int32_t& sx,
+                  std::int32_t& sy, std::int32_t srcW, std::int32_t srcH, std::int32_t dstW, std::int32_t dstH)
 {
   std::int64_t x = dx, y = dy, ww = w, hh = h, px = sx, py = sy;
   if (px < 0) ww += px, x -= px, px = 0;
@@ -295,8 +293,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, 
   const std::uint64_t stride = ((std::uint64_t(h.biWidth) * bpp + 31) / 32) * 4;
   const std::uint64_t bytes = stride * height;  // at most 2^31 * 128 * 2^31: fits in 64 bits
   const std::uint64_t limit = Live().DibLimit;
-  if ((limit && bytes > limit) || bytes > (std::uint64_t{1} << 34))
-    return Fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
+  if ((limit && bytes > limit) || bytes > (std::uint64_t{1} << 34)) return Fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
 
   auto b = std::make_unique<BitmapObject>();
   b->Memory.reset(static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(bytes))));
@@ -321,8 +318,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
   auto* bitmap = dynamic_cast<BitmapObject*>(object);
   if (!bitmap || dc->Kind != DcKind::Memory) return Fail(ERROR_INVALID_PARAMETER), nullptr;
   std::lock_guard guard(Live().Lock);
-  if (!bitmap->Stock && bitmap->SelectedIn && bitmap->SelectedIn != dc)
-    return Fail(ERROR_INVALID_PARAMETER), nullptr;
+  if (!bitmap->Stock && bitmap->SelectedIn && bitmap->SelectedIn != dc) return Fail(ERROR_INVALID_PARAMETER), nullptr;
   BitmapObject* previous = dc->Bitmap;
   if (previous && previous->SelectedIn == dc) previous->SelectedIn = nullptr;
   dc->Bitmap = bitmap;
@@ -370,8 +366,7 @@ BOOL BitBlt(HDC dst, std::int32_t x, std::int32_t y, std::int32_t width, std::in
     std::uint8_t* to = d.Row(y + row);
     if (s.BitCount == d.BitCount && s.BitCount != 8) {
       const int bytes = s.BitCount / 8;
-      std::memmove(to + std::int64_t{x} * bytes, from + std::int64_t{srcX} * bytes,
-                   std::size_t(width) * bytes);
+      std::memmove(to + std::int64_t{x} * bytes, from + std::int64_t{srcX} * bytes, std::size_t(width) * bytes);
       continue;
     }
     for (std::int32_t c = 0; c < width; ++c) WritePixel(d, to, x + c, ReadPixel(s, from, srcX + c), mapper);
@@ -380,9 +375,9 @@ BOOL BitBlt(HDC dst, std::int32_t x, std::int32_t y, std::int32_t width, std::in
   return TRUE;
 }
 
-std::int32_t SetDIBitsToDevice(HDC dc, std::int32_t x, std::int32_t y, DWORD width, DWORD height,
-                               std::int32_t srcX, std::int32_t srcY, UINT startScan, UINT scanLines,
-                               const void* bits, const BITMAPINFO* info, UINT)
+std::int32_t SetDIBitsToDevice(HDC dc, std::int32_t x, std::int32_t y, DWORD width, DWORD height, std::int32_t srcX,
+                               std::int32_t srcY, UINT startScan, UINT scanLines, const void* bits,
+                               const BITMAPINFO* info, UINT)
 {
   if (!IsContext(dc)) return Fail(ERROR_INVALID_HANDLE), 0;
   if (!bits || !info || info->bmiHeader.biWidth <= 0 || info->bmiHeader.biHeight <= 0 ||

@@ -30,10 +30,7 @@ std::vector<RGBQUAD> ToQuads(const std::vector<std::array<std::uint8_t, 4>>& pal
 
 }  // namespace
 
-std::int32_t ColorToRGB(TColor color)
-{
-  return color < 0 ? SystemColor(color & 0xFF) : color;
-}
+std::int32_t ColorToRGB(TColor color) { return color < 0 ? SystemColor(color & 0xFF) : color; }
 
 std::uint32_t ColorToPixel(TColor color)
 {
@@ -55,8 +52,8 @@ void TCanvas::FillRect(std::int32_t left, std::int32_t top, std::int32_t right, 
     SetDIBitsToDevice(handle_, left, y, width, 1, 0, 0, 0, 1, row.data(), &info, DIB_RGB_COLORS);
 }
 
-void TCanvas::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                       const TCanvas& source, std::int32_t srcX, std::int32_t srcY)
+void TCanvas::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const TCanvas& source,
+                       std::int32_t srcX, std::int32_t srcY)
 {
   BitBlt(handle_, x, y, width, height, source.handle_, srcX, srcY, SRCCOPY);
 }
@@ -92,15 +89,16 @@ void TGraphic::SetPixels(std::int32_t width, std::int32_t height, std::uint16_t 
 {
   std::vector<std::uint8_t> infoBytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
   auto* info = reinterpret_cast<BITMAPINFO*>(infoBytes.data());
-  info->bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, bitCount, BI_RGB, 0, 0, 0,
+  info->bmiHeader = {sizeof(BITMAPINFOHEADER),          width, height, 1, bitCount, BI_RGB, 0, 0, 0,
                      static_cast<DWORD>(colors.size()), 0};
   if (!colors.empty())
     std::memcpy(info->bmiColors, colors.data(), std::min<std::size_t>(colors.size(), 256) * sizeof(RGBQUAD));
   void* bits = nullptr;
   SetLastError(0);
   HBITMAP bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap) throw EInvalidGraphic("Not enough memory for a picture of " + std::to_string(width) + " x " +
-                                     std::to_string(height) + " pixels");
+  if (!bitmap)
+    throw EInvalidGraphic("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels");
   const std::size_t stride = ((std::size_t(width) * bitCount + 31) / 32) * 4;
   std::memcpy(bits, bottomUpBits.data(), std::min(bottomUpBits.size(), stride * std::size_t(height)));
   Release();

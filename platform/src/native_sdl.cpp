@@ -63,8 +63,7 @@ void InitVideo()
   // The window surface path needs no OpenGL; without this hint SDL probes it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
   // Without a display SDL may settle on a driver that shows nothing; that is
   // only wanted when someone asked for it by name.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -115,9 +114,12 @@ std::uint16_t VirtualKey(SDL_Keycode key)
     case SDLK_UP: return 38;
     case SDLK_RIGHT: return 39;
     case SDLK_DOWN: return 40;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
-    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
+    case SDLK_LALT:
+    case SDLK_RALT: return 18;
     case SDLK_INSERT: return 45;
     case SDLK_DELETE: return 46;
     case SDLK_HOME: return 36;

@@ -60,9 +60,9 @@ TEST(BubbleField, Bubble20FadesAndRadiiFrameByFrame)
     ASSERT_TRUE(b.FadeStep == 1 || b.FadeStep == -1);
   }
   EXPECT_EQ(fades[0], 240);
-  EXPECT_EQ(fades[15], 255);   // the 16th frame
+  EXPECT_EQ(fades[15], 255);  // the 16th frame
   EXPECT_EQ(fades[16], 254);
-  EXPECT_EQ(fades[270], 0);    // the 271st frame
+  EXPECT_EQ(fades[270], 0);  // the 271st frame
   EXPECT_EQ(fades[271], 1);
   for (std::size_t i = 1; i < fades.size(); ++i) ASSERT_EQ(std::abs(fades[i] - fades[i - 1]), 1) << "wrapped at " << i;
   EXPECT_EQ(fades[15 + 510], 255);  // period 510
@@ -74,7 +74,7 @@ TEST(BubbleField, Bubble20FadesAndRadiiFrameByFrame)
   EXPECT_EQ(*std::min_element(radiiX.begin(), radiiX.end()), -251);
   EXPECT_EQ(radiiX[52], 251);
   EXPECT_EQ(radiiX[53], 250);
-  EXPECT_EQ(radiiY[2 + 804], 201);   // period 804
+  EXPECT_EQ(radiiY[2 + 804], 201);    // period 804
   EXPECT_EQ(radiiX[52 + 1004], 251);  // period 1004
   // The two radii are equal until RadiusY first passes 200.
   EXPECT_EQ(radiiX[1], radiiY[1]);

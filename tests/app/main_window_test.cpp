@@ -43,7 +43,7 @@ TEST(MainWindow, CreateHandlerSetsUpTheField)
   // The key of each sprite is its bottom-left pixel: pure yellow.
   EXPECT_EQ(f.BubbleSprite->GetTransparentColor() & 0xFFFFFF, 0xFFFF00);
   EXPECT_EQ(f.LogoSprite->GetTransparentColor(), 0x00FFFF00);  // the logo keeps alpha 0 from its palette
-  EXPECT_TRUE(f.Activated);  // the headless window is active once shown
+  EXPECT_TRUE(f.Activated);                                    // the headless window is active once shown
   EXPECT_EQ(f.BorderStyle, platform::TFormBorderStyle::bsNone);
   EXPECT_EQ(f.ClientWidth, 600);
   EXPECT_EQ(f.ClientHeight, 450);
@@ -208,7 +208,6 @@ TEST(MainWindow, ActivationLoadsTheModuleBesideTheExecutable)
     EXPECT_EQ(path.parent_path().filename().string().rfind("orbits-activate-", 0), 0u) << loaded;
   }
 }
-
 
 TEST(MainWindow, FramePacingSurvivesATickWrap)
 {

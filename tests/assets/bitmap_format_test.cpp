@@ -16,7 +16,8 @@ struct Header {
       YPpm, Used, Important;
 };
 
-Header ReadHeader(const Bytes& f) {
+Header ReadHeader(const Bytes& f)
+{
   EXPECT_EQ(f.at(0), 'B');
   EXPECT_EQ(f.at(1), 'M');
   return {Le(f, 2, 4),  Le(f, 6, 4),  Le(f, 10, 4), Le(f, 14, 4), Le(f, 18, 4), Le(f, 22, 4), Le(f, 26, 2),
@@ -27,7 +28,8 @@ Header ReadHeader(const Bytes& f) {
 // green exceeds its blue.
 int Yellowness(int r, int g, int b) { return std::min(r, g) - b; }
 
-TEST(Bubble, HeaderValues) {
+TEST(Bubble, HeaderValues)
+{
   const Bytes f = Asset("bubble.bmp");
   ASSERT_EQ(f.size(), 12342u);
   const Header h = ReadHeader(f);
@@ -47,7 +49,8 @@ TEST(Bubble, HeaderValues) {
   EXPECT_EQ(h.Important, 0u);
 }
 
-TEST(Bubble, YellowOutsideTheDiscOnly) {
+TEST(Bubble, YellowOutsideTheDiscOnly)
+{
   const Bytes f = Asset("bubble.bmp");
   EXPECT_EQ(f[54], 0);  // first stored pixel: blue 0, green 255, red 255
   EXPECT_EQ(f[55], 255);
@@ -67,7 +70,8 @@ TEST(Bubble, YellowOutsideTheDiscOnly) {
   EXPECT_LT(maxInsideYellowness, 40);
 }
 
-TEST(Logo, HeaderValues) {
+TEST(Logo, HeaderValues)
+{
   const Bytes f = Asset("logo.bmp");
   ASSERT_EQ(f.size(), 8458u);
   const Header h = ReadHeader(f);
@@ -87,7 +91,8 @@ TEST(Logo, HeaderValues) {
   EXPECT_EQ(h.Important, 0u);
 }
 
-TEST(Logo, PaletteAndPixels) {
+TEST(Logo, PaletteAndPixels)
+{
   const Bytes f = Asset("logo.bmp");
   ASSERT_EQ(f.size(), 8458u);
   const std::uint8_t* palette = &f[54];
@@ -126,7 +131,8 @@ TEST(Logo, PaletteAndPixels) {
   EXPECT_EQ(bottom, 35);
 }
 
-TEST(Logo, DecodesWithItsPalette) {
+TEST(Logo, DecodesWithItsPalette)
+{
   const auto image = platform::codecs::DecodeBmp(Asset("logo.bmp"));
   EXPECT_EQ(image.BitCount, 8);
   EXPECT_EQ(image.Palette.size(), 256u);

@@ -8,7 +8,8 @@ using namespace assets_test;
 
 namespace {
 
-TEST(OrbitsIcon, DirectoryAndHeader) {
+TEST(OrbitsIcon, DirectoryAndHeader)
+{
   const Bytes f = Asset("orbits.ico");
   ASSERT_EQ(f.size(), 6u + 16 + 744);
   EXPECT_EQ(Le(f, 0, 2), 0u);
@@ -32,13 +33,14 @@ TEST(OrbitsIcon, DirectoryAndHeader) {
   EXPECT_EQ(Le(f, h + 20, 4), 512u);
 }
 
-TEST(OrbitsIcon, StandardPalette) {
+TEST(OrbitsIcon, StandardPalette)
+{
   const Bytes f = Asset("orbits.ico");
   ASSERT_EQ(f.size(), 766u);
-  const std::uint8_t want[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},
-                                    {0, 0, 128},   {128, 0, 128}, {0, 128, 128},   {192, 192, 192},
-                                    {128, 128, 128}, {255, 0, 0}, {0, 255, 0},     {255, 255, 0},
-                                    {0, 0, 255},   {255, 0, 255}, {0, 255, 255},   {255, 255, 255}};
+  const std::uint8_t want[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
   for (int i = 0; i < 16; ++i) {
     const std::uint8_t* e = &f[22 + 40 + 4 * i];
     EXPECT_EQ(e[2], want[i][0]) << i;
@@ -48,7 +50,8 @@ TEST(OrbitsIcon, StandardPalette) {
   }
 }
 
-TEST(OrbitsIcon, MaskLeavesTheCornersTransparent) {
+TEST(OrbitsIcon, MaskLeavesTheCornersTransparent)
+{
   const auto image = platform::codecs::DecodeIcon(Asset("orbits.ico"));
   ASSERT_EQ(image.TransparentMask.size(), 1024u);
   int transparent = 0;

@@ -19,7 +19,8 @@ struct Segment {
 
 // Every marker segment up to the end-of-image marker; entropy-coded data is
 // skipped.
-std::vector<Segment> Segments(const Bytes& f) {
+std::vector<Segment> Segments(const Bytes& f)
+{
   std::vector<Segment> out;
   EXPECT_TRUE(f.size() > 4 && f[0] == 0xFF && f[1] == 0xD8);
   std::size_t p = 2;
@@ -34,7 +35,8 @@ std::vector<Segment> Segments(const Bytes& f) {
     }
     if (p + 4 > f.size()) break;
     const std::size_t length = f[p + 2] << 8 | f[p + 3];
-    out.push_back({marker, Bytes(f.begin() + static_cast<std::ptrdiff_t>(p + 4), f.begin() + static_cast<std::ptrdiff_t>(p + 2 + length))});
+    out.push_back({marker, Bytes(f.begin() + static_cast<std::ptrdiff_t>(p + 4),
+                                 f.begin() + static_cast<std::ptrdiff_t>(p + 2 + length))});
     p += 2 + length;
     if (marker == 0xDA)
       while (p + 1 < f.size() && !(f[p] == 0xFF && f[p + 1] != 0 && (f[p + 1] < 0xD0 || f[p + 1] > 0xD7))) ++p;
@@ -42,21 +44,27 @@ std::vector<Segment> Segments(const Bytes& f) {
   return out;
 }
 
-std::uint32_t Be(const Bytes& b, std::size_t at, int n) {
+std::uint32_t Be(const Bytes& b, std::size_t at, int n)
+{
   std::uint32_t v = 0;
   for (int i = 0; i < n; ++i) v = v << 8 | b.at(at + i);
   return v;
 }
 
-bool StartsWith(const Bytes& b, const std::string& s) { return b.size() >= s.size() && std::equal(s.begin(), s.end(), b.begin()); }
+bool StartsWith(const Bytes& b, const std::string& s)
+{
+  return b.size() >= s.size() && std::equal(s.begin(), s.end(), b.begin());
+}
 
 class BackgroundJpeg : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     file_ = Asset("background.jpg");
     segments_ = Segments(file_);
   }
-  const Segment* First(std::uint8_t marker) const {
+  const Segment* First(std::uint8_t marker) const
+  {
     for (const Segment& s : segments_)
       if (s.Marker == marker) return &s;
     return nullptr;
@@ -65,12 +73,14 @@ class BackgroundJpeg : public ::testing::Test {
   std::vector<Segment> segments_;
 };
 
-TEST_F(BackgroundJpeg, SizeIsNearTheTarget) {
+TEST_F(BackgroundJpeg, SizeIsNearTheTarget)
+{
   EXPECT_GT(file_.size(), 27000u);
   EXPECT_LT(file_.size(), 33000u);
 }
 
-TEST_F(BackgroundJpeg, StartsWithJfifThenAdobe) {
+TEST_F(BackgroundJpeg, StartsWithJfifThenAdobe)
+{
   ASSERT_GE(segments_.size(), 2u);
   const Segment& jfif = segments_[0];
   ASSERT_EQ(jfif.Marker, 0xE0);
@@ -90,7 +100,8 @@ TEST_F(BackgroundJpeg, StartsWithJfifThenAdobe) {
   EXPECT_EQ(adobe->Data[11], 1);  // transform: YCbCr
 }
 
-TEST_F(BackgroundJpeg, CarriesProfileEditorResourcesAndComment) {
+TEST_F(BackgroundJpeg, CarriesProfileEditorResourcesAndComment)
+{
   const Segment* icc = First(0xE2);
   ASSERT_NE(icc, nullptr);
   ASSERT_TRUE(StartsWith(icc->Data, std::string("ICC_PROFILE\0", 12)));
@@ -105,10 +116,12 @@ TEST_F(BackgroundJpeg, CarriesProfileEditorResourcesAndComment) {
   const std::uint32_t tagCount = Be(profile, 128, 4);
   for (std::uint32_t i = 0; i < tagCount; ++i) {
     const std::size_t e = 132 + 12 * i;
-    tags.insert(std::string(profile.begin() + static_cast<std::ptrdiff_t>(e), profile.begin() + static_cast<std::ptrdiff_t>(e + 4)));
+    tags.insert(std::string(profile.begin() + static_cast<std::ptrdiff_t>(e),
+                            profile.begin() + static_cast<std::ptrdiff_t>(e + 4)));
     EXPECT_LE(Be(profile, e + 4, 4) + Be(profile, e + 8, 4), profile.size());
   }
-  for (const char* required : {"desc", "cprt", "wtpt", "rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"}) EXPECT_EQ(tags.count(required), 1u) << required;
+  for (const char* required : {"desc", "cprt", "wtpt", "rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"})
+    EXPECT_EQ(tags.count(required), 1u) << required;
 
   const Segment* resources = First(0xED);
   ASSERT_NE(resources, nullptr);
@@ -116,7 +129,8 @@ TEST_F(BackgroundJpeg, CarriesProfileEditorResourcesAndComment) {
   ASSERT_TRUE(StartsWith(r, std::string("Photoshop 3.0\0", 14)));
   bool preview = false;
   for (std::size_t p = 14; p + 12 <= r.size();) {
-    ASSERT_TRUE(std::equal(r.begin() + static_cast<std::ptrdiff_t>(p), r.begin() + static_cast<std::ptrdiff_t>(p + 4), "8BIM"));
+    ASSERT_TRUE(
+        std::equal(r.begin() + static_cast<std::ptrdiff_t>(p), r.begin() + static_cast<std::ptrdiff_t>(p + 4), "8BIM"));
     const std::uint32_t id = Be(r, p + 4, 2);
     const std::size_t nameLength = r[p + 6];
     const std::size_t sizeAt = p + 6 + ((nameLength + 2) & ~std::size_t{1});
@@ -124,7 +138,8 @@ TEST_F(BackgroundJpeg, CarriesProfileEditorResourcesAndComment) {
     const std::size_t data = sizeAt + 4;
     ASSERT_LE(data + size, r.size());
     if (id == 0x040C) {
-      const Bytes jpeg(r.begin() + static_cast<std::ptrdiff_t>(data + 28), r.begin() + static_cast<std::ptrdiff_t>(data + size));
+      const Bytes jpeg(r.begin() + static_cast<std::ptrdiff_t>(data + 28),
+                       r.begin() + static_cast<std::ptrdiff_t>(data + size));
       const auto thumb = platform::codecs::DecodeJpeg(jpeg);
       EXPECT_EQ(static_cast<std::uint32_t>(thumb.Width), Be(r, data + 4, 4));
       EXPECT_EQ(static_cast<std::uint32_t>(thumb.Height), Be(r, data + 8, 4));
@@ -139,7 +154,8 @@ TEST_F(BackgroundJpeg, CarriesProfileEditorResourcesAndComment) {
   EXPECT_FALSE(comment->Data.empty());
 }
 
-TEST_F(BackgroundJpeg, FrameTablesAndScans) {
+TEST_F(BackgroundJpeg, FrameTablesAndScans)
+{
   const Segment* sof = First(0xC2);
   ASSERT_NE(sof, nullptr);
   const Bytes frame = {8, 0x01, 0xC2, 0x02, 0x58, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
@@ -174,7 +190,8 @@ TEST_F(BackgroundJpeg, FrameTablesAndScans) {
       scanSeen = true;
       Scan scan;
       const int n = s.Data[0];
-      for (int i = 0; i < n; ++i) scan.Components.push_back(s.Data[1 + 2 * i]), scan.Tables.push_back(s.Data[2 + 2 * i]);
+      for (int i = 0; i < n; ++i)
+        scan.Components.push_back(s.Data[1 + 2 * i]), scan.Tables.push_back(s.Data[2 + 2 * i]);
       scan.Ss = s.Data[1 + 2 * n], scan.Se = s.Data[2 + 2 * n], scan.AhAl = s.Data[3 + 2 * n];
       scans.push_back(scan);
     }
@@ -185,8 +202,13 @@ TEST_F(BackgroundJpeg, FrameTablesAndScans) {
     std::vector<int> Components, Tables;
     int Ss, Se;
   } want[] = {
-      {{1, 2, 3}, {0x00, 0x10, 0x10}, 0, 0}, {{2}, {0x01}, 1, 5}, {{3}, {0x02}, 1, 5}, {{1}, {0x00}, 1, 5},
-      {{2}, {0x01}, 6, 63},                  {{3}, {0x02}, 6, 63}, {{1}, {0x00}, 6, 63},
+      {{1, 2, 3}, {0x00, 0x10, 0x10}, 0, 0},
+      {{2}, {0x01}, 1, 5},
+      {{3}, {0x02}, 1, 5},
+      {{1}, {0x00}, 1, 5},
+      {{2}, {0x01}, 6, 63},
+      {{3}, {0x02}, 6, 63},
+      {{1}, {0x00}, 6, 63},
   };
   ASSERT_EQ(scans.size(), 7u);
   for (std::size_t i = 0; i < 7; ++i) {
@@ -201,18 +223,21 @@ TEST_F(BackgroundJpeg, FrameTablesAndScans) {
 }
 
 // Mean colour of a block of the decoded picture, y from the top.
-std::array<double, 3> Mean(const platform::codecs::TDibImage& image, int x0, int y0, int w, int h) {
+std::array<double, 3> Mean(const platform::codecs::TDibImage& image, int x0, int y0, int w, int h)
+{
   std::array<double, 3> sum{};
   for (int y = y0; y < y0 + h; ++y)
     for (int x = x0; x < x0 + w; ++x) {
-      const std::uint8_t* p = image.Bits.data() + static_cast<std::size_t>(image.Stride()) * (image.Height - 1 - y) + 3 * x;
+      const std::uint8_t* p =
+          image.Bits.data() + static_cast<std::size_t>(image.Stride()) * (image.Height - 1 - y) + 3 * x;
       sum[0] += p[2], sum[1] += p[1], sum[2] += p[0];
     }
   for (double& s : sum) s /= w * h;
   return sum;
 }
 
-TEST_F(BackgroundJpeg, DecodedPictureShowsTheLayout) {
+TEST_F(BackgroundJpeg, DecodedPictureShowsTheLayout)
+{
   const auto image = platform::codecs::DecodeJpeg(file_);
   ASSERT_EQ(image.Width, 600);
   ASSERT_EQ(image.Height, 450);

@@ -17,7 +17,8 @@ namespace {
 
 const char* const kAssets[] = {"background.jpg", "bubble.bmp", "logo.bmp", "orbits.ico"};
 
-TEST(Artwork, GeneratorReproducesTheCommittedFiles) {
+TEST(Artwork, GeneratorReproducesTheCommittedFiles)
+{
   const auto dir = std::filesystem::temp_directory_path() / ("artgen_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string command = std::string(ORBITS_ARTGEN) + " " + dir.string() + " >/dev/null";
@@ -33,7 +34,8 @@ TEST(Artwork, GeneratorReproducesTheCommittedFiles) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Artwork, AssetLibraryEmbedsTheFiles) {
+TEST(Artwork, AssetLibraryEmbedsTheFiles)
+{
   std::size_t count = 0;
   const platform::EmbeddedFile* files = platform::EmbeddedFiles(count);
   ASSERT_EQ(count, 4u);

@@ -27,12 +27,12 @@ using namespace dib::kernels;
 
 enum class ERoutine { Alpha, Copy, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity };
 
-constexpr ERoutine kRoutines[] = {ERoutine::Alpha,         ERoutine::Copy,
-                                  ERoutine::Opacity,       ERoutine::Masked,
-                                  ERoutine::MaskedOpacity, ERoutine::Transparent,
-                                  ERoutine::TransparentOpacity};
+constexpr ERoutine kRoutines[] = {
+    ERoutine::Alpha,         ERoutine::Copy,        ERoutine::Opacity,           ERoutine::Masked,
+    ERoutine::MaskedOpacity, ERoutine::Transparent, ERoutine::TransparentOpacity};
 
-const char* RoutineName(ERoutine r) {
+const char* RoutineName(ERoutine r)
+{
   switch (r) {
     case ERoutine::Alpha: return "Alpha";
     case ERoutine::Copy: return "Copy";
@@ -53,7 +53,8 @@ struct TCall {
   std::uint32_t Key = 0;
 };
 
-void RunKernel(const TKernelSet& k, const TCall& c, const TBlitArgs& a) {
+void RunKernel(const TKernelSet& k, const TCall& c, const TBlitArgs& a)
+{
   switch (c.Routine) {
     case ERoutine::Alpha: k.Alpha(a); break;
     case ERoutine::Copy: k.Copy(a); break;
@@ -65,25 +66,29 @@ void RunKernel(const TKernelSet& k, const TCall& c, const TBlitArgs& a) {
   }
 }
 
-std::vector<const TKernelSet*> AllSets() {
+std::vector<const TKernelSet*> AllSets()
+{
   std::vector<const TKernelSet*> sets{&ScalarKernels()};
   if (Sse2Kernels()) sets.push_back(Sse2Kernels());
   if (Avx2Kernels()) sets.push_back(Avx2Kernels());
   return sets;
 }
 
-std::vector<const TKernelSet*> SimdSets() {
+std::vector<const TKernelSet*> SimdSets()
+{
   std::vector<const TKernelSet*> sets = AllSets();
   sets.erase(sets.begin());
   return sets;
 }
 
 // Pixel words as stored: blue in the low byte, alpha in the high byte.
-constexpr std::uint32_t Pixel(std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a) {
+constexpr std::uint32_t Pixel(std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a)
+{
   return b | (g << 8) | (r << 16) | (static_cast<std::uint32_t>(a) << 24);
 }
 
-std::uint32_t Load(const std::uint8_t* p) {
+std::uint32_t Load(const std::uint8_t* p)
+{
   std::uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
@@ -103,46 +108,84 @@ struct TPixelCase {
 
 const TPixelCase kPixelCases[] = {
     {"opacity 128: 200 over 100 is 149, alpha stays",
-     {ERoutine::Opacity, 128}, Pixel(200, 200, 200, 9), Pixel(100, 100, 100, 77), Pixel(149, 149, 149, 77)},
+     {ERoutine::Opacity, 128},
+     Pixel(200, 200, 200, 9),
+     Pixel(100, 100, 100, 77),
+     Pixel(149, 149, 149, 77)},
     {"opacity 0 still darkens: 255 to 254, 1 to 0",
-     {ERoutine::Opacity, 0}, Pixel(255, 255, 255, 255), Pixel(255, 1, 0, 77), Pixel(254, 0, 0, 77)},
+     {ERoutine::Opacity, 0},
+     Pixel(255, 255, 255, 255),
+     Pixel(255, 1, 0, 77),
+     Pixel(254, 0, 0, 77)},
     {"opacity 255 passes 255/256 of the source",
-     {ERoutine::Opacity, 255}, Pixel(255, 1, 0, 0), Pixel(0, 255, 200, 255), Pixel(254, 0, 0, 255)},
-    {"opacity 254",
-     {ERoutine::Opacity, 254}, Pixel(255, 0, 255, 0), Pixel(255, 255, 0, 3), Pixel(254, 0, 253, 3)},
+     {ERoutine::Opacity, 255},
+     Pixel(255, 1, 0, 0),
+     Pixel(0, 255, 200, 255),
+     Pixel(254, 0, 0, 255)},
+    {"opacity 254", {ERoutine::Opacity, 254}, Pixel(255, 0, 255, 0), Pixel(255, 255, 0, 3), Pixel(254, 0, 253, 3)},
     {"masked alpha 255: 255 to 254, alpha stays",
-     {ERoutine::Masked}, Pixel(255, 255, 255, 255), Pixel(0, 0, 0, 12), Pixel(254, 254, 254, 12)},
+     {ERoutine::Masked},
+     Pixel(255, 255, 255, 255),
+     Pixel(0, 0, 0, 12),
+     Pixel(254, 254, 254, 12)},
     {"masked alpha 0: d to (d * 255) >> 8",
-     {ERoutine::Masked}, Pixel(255, 255, 255, 0), Pixel(200, 1, 255, 12), Pixel(199, 0, 254, 12)},
-    {"masked alpha 128",
-     {ERoutine::Masked}, Pixel(200, 0, 255, 128), Pixel(100, 255, 0, 0), Pixel(149, 126, 127, 0)},
+     {ERoutine::Masked},
+     Pixel(255, 255, 255, 0),
+     Pixel(200, 1, 255, 12),
+     Pixel(199, 0, 254, 12)},
+    {"masked alpha 128", {ERoutine::Masked}, Pixel(200, 0, 255, 128), Pixel(100, 255, 0, 0), Pixel(149, 126, 127, 0)},
     {"masked opacity: alpha 255, opacity 128 weighs by 127",
-     {ERoutine::MaskedOpacity, 128}, Pixel(255, 0, 200, 255), Pixel(0, 255, 100, 40), Pixel(126, 127, 149, 40)},
+     {ERoutine::MaskedOpacity, 128},
+     Pixel(255, 0, 200, 255),
+     Pixel(0, 255, 100, 40),
+     Pixel(126, 127, 149, 40)},
     {"masked opacity: alpha 255, opacity 255 weighs by 254",
-     {ERoutine::MaskedOpacity, 255}, Pixel(255, 0, 0, 255), Pixel(0, 255, 0, 40), Pixel(253, 0, 0, 40)},
+     {ERoutine::MaskedOpacity, 255},
+     Pixel(255, 0, 0, 255),
+     Pixel(0, 255, 0, 40),
+     Pixel(253, 0, 0, 40)},
     {"masked opacity: alpha 0 darkens",
-     {ERoutine::MaskedOpacity, 255}, Pixel(255, 255, 255, 0), Pixel(255, 1, 2, 40), Pixel(254, 0, 1, 40)},
+     {ERoutine::MaskedOpacity, 255},
+     Pixel(255, 255, 255, 0),
+     Pixel(255, 1, 2, 40),
+     Pixel(254, 0, 1, 40)},
     {"transparent: key colour skipped whatever the alpha bytes",
-     {ERoutine::Transparent, 255, Pixel(0, 255, 255, 0xAB)}, Pixel(0, 255, 255, 0x12), Pixel(1, 2, 3, 4), Pixel(1, 2, 3, 4)},
+     {ERoutine::Transparent, 255, Pixel(0, 255, 255, 0xAB)},
+     Pixel(0, 255, 255, 0x12),
+     Pixel(1, 2, 3, 4),
+     Pixel(1, 2, 3, 4)},
     {"transparent: copied pixel gets alpha 0",
-     {ERoutine::Transparent, 255, Pixel(0, 255, 255, 0)}, Pixel(1, 255, 255, 0x34), Pixel(9, 9, 9, 9), Pixel(1, 255, 255, 0)},
+     {ERoutine::Transparent, 255, Pixel(0, 255, 255, 0)},
+     Pixel(1, 255, 255, 0x34),
+     Pixel(9, 9, 9, 9),
+     Pixel(1, 255, 255, 0)},
     {"transparent: 0 and 255 in every channel",
-     {ERoutine::Transparent, 255, Pixel(0, 0, 0, 255)}, Pixel(255, 255, 255, 255), Pixel(0, 0, 0, 255), Pixel(255, 255, 255, 0)},
+     {ERoutine::Transparent, 255, Pixel(0, 0, 0, 255)},
+     Pixel(255, 255, 255, 255),
+     Pixel(0, 0, 0, 255),
+     Pixel(255, 255, 255, 0)},
     {"transparent: black source does not match a white key",
-     {ERoutine::Transparent, 255, Pixel(255, 255, 255, 255)}, Pixel(0, 0, 0, 0), Pixel(5, 5, 5, 5), Pixel(0, 0, 0, 0)},
+     {ERoutine::Transparent, 255, Pixel(255, 255, 255, 255)},
+     Pixel(0, 0, 0, 0),
+     Pixel(5, 5, 5, 5),
+     Pixel(0, 0, 0, 0)},
     {"transparent opacity: key pixel stays even at opacity 0",
-     {ERoutine::TransparentOpacity, 0, Pixel(0, 255, 255, 0)}, Pixel(0, 255, 255, 200), Pixel(255, 255, 255, 7), Pixel(255, 255, 255, 7)},
+     {ERoutine::TransparentOpacity, 0, Pixel(0, 255, 255, 0)},
+     Pixel(0, 255, 255, 200),
+     Pixel(255, 255, 255, 7),
+     Pixel(255, 255, 255, 7)},
     {"transparent opacity: other pixels blend, alpha stays",
-     {ERoutine::TransparentOpacity, 128, Pixel(0, 255, 255, 0)}, Pixel(200, 255, 255, 0), Pixel(100, 0, 255, 7), Pixel(149, 127, 254, 7)},
-    {"alpha: only alpha written",
-     {ERoutine::Alpha}, Pixel(9, 9, 9, 200), Pixel(1, 2, 3, 4), Pixel(1, 2, 3, 200)},
-    {"alpha: 0 and 255",
-     {ERoutine::Alpha}, Pixel(255, 255, 255, 0), Pixel(0, 0, 0, 255), Pixel(0, 0, 0, 0)},
-    {"copy: all four bytes",
-     {ERoutine::Copy}, Pixel(0, 255, 1, 254), Pixel(7, 7, 7, 7), Pixel(0, 255, 1, 254)},
+     {ERoutine::TransparentOpacity, 128, Pixel(0, 255, 255, 0)},
+     Pixel(200, 255, 255, 0),
+     Pixel(100, 0, 255, 7),
+     Pixel(149, 127, 254, 7)},
+    {"alpha: only alpha written", {ERoutine::Alpha}, Pixel(9, 9, 9, 200), Pixel(1, 2, 3, 4), Pixel(1, 2, 3, 200)},
+    {"alpha: 0 and 255", {ERoutine::Alpha}, Pixel(255, 255, 255, 0), Pixel(0, 0, 0, 255), Pixel(0, 0, 0, 0)},
+    {"copy: all four bytes", {ERoutine::Copy}, Pixel(0, 255, 1, 254), Pixel(7, 7, 7, 7), Pixel(0, 255, 1, 254)},
 };
 
-TEST(BlitKernels, KnownPixelsOnEverySet) {
+TEST(BlitKernels, KnownPixelsOnEverySet)
+{
   constexpr int kCount = 19, kRows = 2;
   for (const TKernelSet* set : AllSets()) {
     for (const TPixelCase& c : kPixelCases) {
@@ -153,17 +196,16 @@ TEST(BlitKernels, KnownPixelsOnEverySet) {
         Store(&dst[i * 4], c.Dst);
       }
       // The top row is stored last; the walk goes down one stored row.
-      const TBlitArgs args{&src[kCount * 4], &dst[kCount * 4], 2 * kCount * 4, 2 * kCount * 4,
-                           kCount, kRows};
+      const TBlitArgs args{&src[kCount * 4], &dst[kCount * 4], 2 * kCount * 4, 2 * kCount * 4, kCount, kRows};
       RunKernel(*set, c.Call, args);
-      for (int i = 0; i < kCount * kRows; ++i)
-        ASSERT_EQ(Load(&dst[i * 4]), c.Expected) << "pixel " << i;
+      for (int i = 0; i < kCount * kRows; ++i) ASSERT_EQ(Load(&dst[i * 4]), c.Expected) << "pixel " << i;
     }
   }
 }
 
 // Every weight and byte value against the formula written out by hand.
-TEST(BlitKernels, OpacityBlendMatchesTheFormulaForEveryWeight) {
+TEST(BlitKernels, OpacityBlendMatchesTheFormulaForEveryWeight)
+{
   std::vector<std::uint8_t> src(256 * 4), dst(256 * 4), expected(256 * 4);
   for (const TKernelSet* set : AllSets()) {
     for (int o = 0; o < 256; ++o) {
@@ -172,11 +214,9 @@ TEST(BlitKernels, OpacityBlendMatchesTheFormulaForEveryWeight) {
         Store(&src[i * 4], Pixel(s, 255 - s, s, 255));
         Store(&dst[i * 4], Pixel(d, d, 255 - d, 0x5A));
         auto blend = [o](int sc, int dc) { return (sc * o + dc * (255 - o)) / 256; };
-        Store(&expected[i * 4],
-              Pixel(blend(s, d), blend(255 - s, d), blend(s, 255 - d), 0x5A));
+        Store(&expected[i * 4], Pixel(blend(s, d), blend(255 - s, d), blend(s, 255 - d), 0x5A));
       }
-      RunKernel(*set, {ERoutine::Opacity, static_cast<std::uint8_t>(o)},
-          {src.data(), dst.data(), 0, 0, 256, 1});
+      RunKernel(*set, {ERoutine::Opacity, static_cast<std::uint8_t>(o)}, {src.data(), dst.data(), 0, 0, 256, 1});
       ASSERT_EQ(dst, expected) << set->Name << " opacity " << o;
     }
   }
@@ -184,7 +224,8 @@ TEST(BlitKernels, OpacityBlendMatchesTheFormulaForEveryWeight) {
 
 // The SIMD blends take shortcuts through 16-bit arithmetic; every source byte,
 // destination byte and source alpha meets them once here.
-TEST(BlitKernels, MaskedBlendEqualsTheReferenceForEveryByteAndWeight) {
+TEST(BlitKernels, MaskedBlendEqualsTheReferenceForEveryByteAndWeight)
+{
   constexpr int kCount = 256 * 256;
   std::vector<std::uint8_t> src(kCount * 4), dst(kCount * 4), expected(kCount * 4);
   for (int i = 0; i < kCount; ++i) {
@@ -203,7 +244,8 @@ TEST(BlitKernels, MaskedBlendEqualsTheReferenceForEveryByteAndWeight) {
   }
 }
 
-TEST(BlitKernels, MaskedOpacityWeightEqualsTheReferenceForEveryAlphaAndOpacity) {
+TEST(BlitKernels, MaskedOpacityWeightEqualsTheReferenceForEveryAlphaAndOpacity)
+{
   constexpr int kCount = 256;
   std::vector<std::uint8_t> src(kCount * 4), dst(kCount * 4), expected(kCount * 4);
   for (int a = 0; a < kCount; ++a) Store(&src[a * 4], Pixel(255, 0, 200, a));
@@ -211,8 +253,7 @@ TEST(BlitKernels, MaskedOpacityWeightEqualsTheReferenceForEveryAlphaAndOpacity) 
     for (int o = 0; o < 256; ++o) {
       for (int i = 0; i < kCount; ++i) Store(&dst[i * 4], Pixel(0, 255, 100, i));
       expected = dst;
-      ScalarKernels().MaskedOpacity({src.data(), expected.data(), 0, 0, kCount, 1},
-                                    static_cast<std::uint8_t>(o));
+      ScalarKernels().MaskedOpacity({src.data(), expected.data(), 0, 0, kCount, 1}, static_cast<std::uint8_t>(o));
       set->MaskedOpacity({src.data(), dst.data(), 0, 0, kCount, 1}, static_cast<std::uint8_t>(o));
       ASSERT_EQ(dst, expected) << set->Name << ", opacity " << o;
     }
@@ -221,7 +262,8 @@ TEST(BlitKernels, MaskedOpacityWeightEqualsTheReferenceForEveryAlphaAndOpacity) 
 
 // A 2 x 2 region from column 1, row 0 of a 3 x 3 source onto column 2, row 1
 // of a 4 x 3 destination, with the arguments a draw computes for bottom-up rows.
-TEST(BlitKernels, RowWalkGoesDownThePicture) {
+TEST(BlitKernels, RowWalkGoesDownThePicture)
+{
   constexpr int sw = 3, sh = 3, dw = 4, dh = 3;
   auto at = [](int width, int height, int x, int y) { return ((height - 1 - y) * width + x) * 4; };
   for (const TKernelSet* set : AllSets()) {
@@ -229,8 +271,7 @@ TEST(BlitKernels, RowWalkGoesDownThePicture) {
     std::vector<std::uint8_t> src(sw * sh * 4), dst(dw * dh * 4, 0);
     for (int y = 0; y < sh; ++y)
       for (int x = 0; x < sw; ++x) Store(&src[at(sw, sh, x, y)], Pixel(x, y, 0x80, 0xC0));
-    const TBlitArgs args{&src[at(sw, sh, 1, 0)], &dst[at(dw, dh, 2, 1)], (2 + sw) * 4,
-                         (2 + dw) * 4, 2, 2};
+    const TBlitArgs args{&src[at(sw, sh, 1, 0)], &dst[at(dw, dh, 2, 1)], (2 + sw) * 4, (2 + dw) * 4, 2, 2};
     set->Copy(args);
     for (int y = 0; y < dh; ++y) {
       for (int x = 0; x < dw; ++x) {
@@ -257,7 +298,8 @@ class TRowBuffer {
  public:
   static constexpr std::ptrdiff_t kGuard = 37;
 
-  explicit TRowBuffer(const TRowLayout& layout) : Layout(layout) {
+  explicit TRowBuffer(const TRowLayout& layout) : Layout(layout)
+  {
     const std::ptrdiff_t last = Layout.Step * (Layout.Rows - 1);
     const std::ptrdiff_t low = std::min<std::ptrdiff_t>(0, last);
     const std::ptrdiff_t high = std::max<std::ptrdiff_t>(0, last) + Layout.Count * 4;
@@ -278,14 +320,16 @@ class TRowBuffer {
   // Under AddressSanitizer everything but the rows is made unreadable for the
   // kernel call (as far as its 8-byte granules allow), so a load that reaches
   // past a row's end is reported.
-  void PoisonOutsideRows() {
+  void PoisonOutsideRows()
+  {
 #ifdef BLIT_TEST_POISON
     ASAN_POISON_MEMORY_REGION(Bytes.data(), Bytes.size());
     for (std::int32_t r = 0; r < Layout.Rows; ++r)
       ASAN_UNPOISON_MEMORY_REGION(First() + Layout.Step * r, Layout.Count * 4);
 #endif
   }
-  void Unpoison() {
+  void Unpoison()
+  {
 #ifdef BLIT_TEST_POISON
     ASAN_UNPOISON_MEMORY_REGION(Bytes.data(), Bytes.size());
 #endif
@@ -298,7 +342,8 @@ class TRowBuffer {
 };
 
 // Bytes with 0 and 255 overrepresented.
-std::uint8_t RandomByte(std::mt19937& rng) {
+std::uint8_t RandomByte(std::mt19937& rng)
+{
   const std::uint32_t v = rng();
   switch (v & 7) {
     case 0: return 0;
@@ -307,13 +352,15 @@ std::uint8_t RandomByte(std::mt19937& rng) {
   }
 }
 
-void FillRandom(std::vector<std::uint8_t>& bytes, std::mt19937& rng) {
+void FillRandom(std::vector<std::uint8_t>& bytes, std::mt19937& rng)
+{
   for (std::uint8_t& b : bytes) b = RandomByte(rng);
 }
 
 // Runs of 1 to 12 key pixels (with random alpha bytes) between runs of others,
 // so that vectors of all keys, of none and of a mix all occur.
-void PlantKeys(TRowBuffer& buffer, std::uint32_t key, std::mt19937& rng) {
+void PlantKeys(TRowBuffer& buffer, std::uint32_t key, std::mt19937& rng)
+{
   bool keyed = rng() & 1;
   int left = 0;
   for (std::int32_t r = 0; r < buffer.Layout.Rows; ++r) {
@@ -337,16 +384,14 @@ struct TStepPattern {
 };
 
 const TStepPattern kStepPatterns[] = {
-    {"adjacent rows, downwards", [](std::ptrdiff_t b) { return -b; },
-     [](std::ptrdiff_t b) { return -b; }},
+    {"adjacent rows, downwards", [](std::ptrdiff_t b) { return -b; }, [](std::ptrdiff_t b) { return -b; }},
     {"odd pixel gaps, downwards", [](std::ptrdiff_t b) { return -(b + 3 * 4); },
      [](std::ptrdiff_t b) { return -(b + 5 * 4); }},
     {"gaps, upwards (negative back)", [](std::ptrdiff_t b) { return b + 4; },
      [](std::ptrdiff_t b) { return b + 7 * 4; }},
     {"one source row repeated, destination off by two bytes", [](std::ptrdiff_t) -> std::ptrdiff_t { return 0; },
      [](std::ptrdiff_t b) { return -(b + 6); }},
-    {"odd byte steps", [](std::ptrdiff_t b) { return -(b + 1); },
-     [](std::ptrdiff_t b) { return b + 3; }},
+    {"odd byte steps", [](std::ptrdiff_t b) { return -(b + 1); }, [](std::ptrdiff_t b) { return b + 3; }},
 };
 
 constexpr std::uint8_t kOpacities[] = {0, 1, 127, 128, 254, 255, 12, 200, 64};
@@ -355,9 +400,9 @@ constexpr std::int32_t kRowCounts[] = {1, 2, 5};
 // Runs the routine on the reference and on every given set over one random
 // pair of buffers, and requires the same bytes everywhere; the reference itself
 // must leave every byte outside the rows alone.
-void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const TCall& given,
-                              const TStepPattern& steps, std::int32_t count, std::int32_t rows,
-                              std::mt19937& rng) {
+void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const TCall& given, const TStepPattern& steps,
+                              std::int32_t count, std::int32_t rows, std::mt19937& rng)
+{
   const std::ptrdiff_t rowBytes = count * 4;
   TRowBuffer src({count, rows, steps.SrcStep(rowBytes)});
   TRowBuffer dst({count, rows, steps.DstStep(rowBytes)});
@@ -377,8 +422,8 @@ void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const 
     return dst.Bytes;
   };
   const auto where = [&] {
-    return std::string(steps.What) + ", count " + std::to_string(count) + ", rows " +
-           std::to_string(rows) + ", opacity " + std::to_string(call.Opacity);
+    return std::string(steps.What) + ", count " + std::to_string(count) + ", rows " + std::to_string(rows) +
+           ", opacity " + std::to_string(call.Opacity);
   };
 
   const std::vector<std::uint8_t> expected = runOn(ScalarKernels());
@@ -402,7 +447,8 @@ void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const 
 
 class BlitKernelsEquality : public testing::TestWithParam<ERoutine> {};
 
-TEST_P(BlitKernelsEquality, EverySetEqualsTheReference) {
+TEST_P(BlitKernelsEquality, EverySetEqualsTheReference)
+{
   const ERoutine routine = GetParam();
   const std::vector<const TKernelSet*> sets = SimdSets();
   if (sets.empty()) GTEST_SKIP() << "no SIMD set on this processor";
@@ -412,8 +458,7 @@ TEST_P(BlitKernelsEquality, EverySetEqualsTheReference) {
   for (const TStepPattern& steps : kStepPatterns) {
     for (std::int32_t rows : kRowCounts) {
       for (std::int32_t count = 1; count <= 70; ++count, ++variant) {
-        const TCall call{routine, kOpacities[variant % std::size(kOpacities)],
-                         static_cast<std::uint32_t>(rng())};
+        const TCall call{routine, kOpacities[variant % std::size(kOpacities)], static_cast<std::uint32_t>(rng())};
         ExpectSetsEqualReference(sets, call, steps, count, rows, rng);
         if (HasFatalFailure()) return;
       }
@@ -422,7 +467,8 @@ TEST_P(BlitKernelsEquality, EverySetEqualsTheReference) {
 }
 
 // Regions too large for the first-level cache take the prefetching loops.
-TEST_P(BlitKernelsEquality, LargeRegionsEqualTheReference) {
+TEST_P(BlitKernelsEquality, LargeRegionsEqualTheReference)
+{
   const ERoutine routine = GetParam();
   const std::vector<const TKernelSet*> sets = SimdSets();
   if (sets.empty()) GTEST_SKIP() << "no SIMD set on this processor";

@@ -10,13 +10,15 @@ namespace {
 
 using namespace dib::kernels;
 
-const TKernelSet& Widest() {
+const TKernelSet& Widest()
+{
   if (Avx2Kernels()) return *Avx2Kernels();
   if (Sse2Kernels()) return *Sse2Kernels();
   return ScalarKernels();
 }
 
-TEST(KernelSelection, SetsCarryTheirNames) {
+TEST(KernelSelection, SetsCarryTheirNames)
+{
   EXPECT_STREQ(ScalarKernels().Name, "scalar");
   if (Sse2Kernels()) {
     EXPECT_STREQ(Sse2Kernels()->Name, "sse2");
@@ -26,15 +28,15 @@ TEST(KernelSelection, SetsCarryTheirNames) {
   }
 }
 
-TEST(KernelSelection, RequestNamesTheSetOrFallsBack) {
+TEST(KernelSelection, RequestNamesTheSetOrFallsBack)
+{
   const TKernelSet& sse2OrScalar = Sse2Kernels() ? *Sse2Kernels() : ScalarKernels();
   struct TCase {
     const char* Request;
     const TKernelSet* Expected;
   } const cases[] = {
-      {nullptr, &Widest()},     {"", &Widest()},     {"avx2", &Widest()},
-      {"sse2", &sse2OrScalar},  {"scalar", &ScalarKernels()},
-      {"SCALAR", &Widest()},    {"neon", &Widest()},
+      {nullptr, &Widest()},         {"", &Widest()},       {"avx2", &Widest()}, {"sse2", &sse2OrScalar},
+      {"scalar", &ScalarKernels()}, {"SCALAR", &Widest()}, {"neon", &Widest()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Request ? c.Request : "(unset)");
@@ -42,7 +44,8 @@ TEST(KernelSelection, RequestNamesTheSetOrFallsBack) {
   }
 }
 
-TEST(KernelSelection, ActiveSetFollowsTheEnvironmentOnce) {
+TEST(KernelSelection, ActiveSetFollowsTheEnvironmentOnce)
+{
   const char* request = std::getenv("ORBITS_BLIT");
   const TKernelSet& active = ActiveKernels();
   EXPECT_EQ(&active, &detail::ChooseKernels(request));

@@ -14,7 +14,8 @@ using platform::codecs::ECodecError;
 
 namespace {
 
-std::vector<std::string> FilesIn(const std::string& folder) {
+std::vector<std::string> FilesIn(const std::string& folder)
+{
   std::vector<std::string> names;
   if (!fs::is_directory(std::string(ORBITS_BMPSUITE_DIR) + "/" + folder)) return names;
   for (const auto& entry : fs::directory_iterator(std::string(ORBITS_BMPSUITE_DIR) + "/" + folder))
@@ -23,7 +24,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-TEST(BmpCorpus, GoodFilesMatchTheirReferencePixels) {
+TEST(BmpCorpus, GoodFilesMatchTheirReferencePixels)
+{
   const auto names = FilesIn("g");
   ASSERT_FALSE(names.empty()) << "no BMP corpus at " << ORBITS_BMPSUITE_DIR;
   ASSERT_EQ(names.size(), 14u);
@@ -48,7 +50,8 @@ TEST(BmpCorpus, GoodFilesMatchTheirReferencePixels) {
   }
 }
 
-TEST(BmpCorpus, QuestionableAndBadFilesDecodeOrAreRefused) {
+TEST(BmpCorpus, QuestionableAndBadFilesDecodeOrAreRefused)
+{
   for (const char* folder : {"q", "b"})
     for (const std::string& name : FilesIn(folder)) {
       SCOPED_TRACE(std::string(folder) + "/" + name);
@@ -61,11 +64,12 @@ TEST(BmpCorpus, QuestionableAndBadFilesDecodeOrAreRefused) {
     }
 }
 
-TEST(BmpCorpus, HopelessFilesAreRefused) {
+TEST(BmpCorpus, HopelessFilesAreRefused)
+{
   ASSERT_FALSE(FilesIn("b").empty()) << "no BMP corpus at " << ORBITS_BMPSUITE_DIR;
   const std::pair<const char*, const char*> cases[] = {
-      {"badbitcount", "bit count"}, {"badplanes", "planes"},         {"badwidth", "width"},
-      {"reallybig", "too large"},   {"shortfile", "truncated"},      {"rletopdown", "top-down"},
+      {"badbitcount", "bit count"}, {"badplanes", "planes"},    {"badwidth", "width"},
+      {"reallybig", "too large"},   {"shortfile", "truncated"}, {"rletopdown", "top-down"},
   };
   for (const auto& [name, message] : cases) {
     SCOPED_TRACE(name);

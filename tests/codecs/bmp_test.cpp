@@ -11,14 +11,16 @@ using platform::codecs::TDibImage;
 
 namespace {
 
-void Put(Bytes& b, std::uint32_t v, int n) {
+void Put(Bytes& b, std::uint32_t v, int n)
+{
   for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 // A file with a 40-byte header; `extra` (masks, palette) sits between the
 // header and the pixel data.
 Bytes MakeBmp(std::int32_t width, std::int32_t height, int bitCount, std::uint32_t compression, const Bytes& extra,
-              const Bytes& pixels, std::uint32_t coloursUsed = 0) {
+              const Bytes& pixels, std::uint32_t coloursUsed = 0)
+{
   Bytes b = {'B', 'M'};
   const std::uint32_t offset = 54 + static_cast<std::uint32_t>(extra.size());
   Put(b, offset + static_cast<std::uint32_t>(pixels.size()), 4);
@@ -37,7 +39,8 @@ Bytes MakeBmp(std::int32_t width, std::int32_t height, int bitCount, std::uint32
   return b;
 }
 
-Bytes GreyPalette(int n) {
+Bytes GreyPalette(int n)
+{
   Bytes p;
   for (int i = 0; i < n; ++i) {
     const auto grey = static_cast<std::uint8_t>(i * 10);
@@ -46,14 +49,16 @@ Bytes GreyPalette(int n) {
   return p;
 }
 
-int IndexAt(const TDibImage& image, int x, int yFromTop) {
+int IndexAt(const TDibImage& image, int x, int yFromTop)
+{
   return image.Bits[static_cast<std::size_t>(image.Stride()) * (image.Height - 1 - yFromTop) + x];
 }
 
-TEST(Bmp, TopDownFileIsReturnedBottomUp) {
+TEST(Bmp, TopDownFileIsReturnedBottomUp)
+{
   // 2 x 2, 24 bits, rows padded to 8 bytes; stored top row first.
-  const Bytes pixels = {0, 0, 255, 0, 255, 0, 0, 0,  // top: red, green
-                        255, 0, 0, 255, 255, 255, 0, 0};  // bottom: blue, white
+  const Bytes pixels = {0,   0, 255, 0,   255, 0,   0, 0,   // top: red, green
+                        255, 0, 0,   255, 255, 255, 0, 0};  // bottom: blue, white
   const TDibImage image = DecodeBmp(MakeBmp(2, -2, 24, 0, {}, pixels));
   ASSERT_EQ(image.BitCount, 24);
   EXPECT_EQ(RgbAt(image, 0, 0), (std::array<std::uint8_t, 3>{255, 0, 0}));
@@ -62,7 +67,8 @@ TEST(Bmp, TopDownFileIsReturnedBottomUp) {
   EXPECT_EQ(RgbAt(image, 1, 1), (std::array<std::uint8_t, 3>{255, 255, 255}));
 }
 
-TEST(Bmp, OneAndFourBitIndicesAreUnpacked) {
+TEST(Bmp, OneAndFourBitIndicesAreUnpacked)
+{
   const TDibImage one = DecodeBmp(MakeBmp(10, 1, 1, 0, GreyPalette(2), {0b10110000, 0b01000000, 0, 0}));
   ASSERT_EQ(one.BitCount, 8);
   const int wantOne[10] = {1, 0, 1, 1, 0, 0, 0, 0, 0, 1};
@@ -73,7 +79,8 @@ TEST(Bmp, OneAndFourBitIndicesAreUnpacked) {
   EXPECT_EQ(IndexAt(four, 2, 0), 7);
 }
 
-TEST(Bmp, SixteenBitPixelsUseTheirMasks) {
+TEST(Bmp, SixteenBitPixelsUseTheirMasks)
+{
   // Default 5-5-5, then explicit 5-6-5 bit fields.
   const TDibImage rgb555 = DecodeBmp(MakeBmp(1, 1, 16, 0, {}, {0x1F, 0x7C, 0, 0}));  // 0x7C1F: red and blue full
   EXPECT_EQ(RgbAt(rgb555, 0, 0), (std::array<std::uint8_t, 3>{255, 0, 255}));
@@ -83,28 +90,31 @@ TEST(Bmp, SixteenBitPixelsUseTheirMasks) {
   EXPECT_EQ(RgbAt(rgb565, 0, 0), (std::array<std::uint8_t, 3>{0, 255, 0}));
 }
 
-TEST(Bmp, Rle8RunsAreClippedToThePicture) {
+TEST(Bmp, Rle8RunsAreClippedToThePicture)
+{
   // A run longer than the row, a delta far outside, then a literal run that
   // would write past the end: nothing lands outside the 4 x 2 picture.
-  const Bytes rle = {10, 1,  // ten pixels of index 1 on a 4-pixel row
-                     0, 0,   // end of line
-                     0, 2, 200, 0,  // delta 200 to the right
-                     0, 3, 2, 2, 2, 0,  // literal of three
-                     0, 1};
+  const Bytes rle = {10, 1,                // ten pixels of index 1 on a 4-pixel row
+                     0,  0,                // end of line
+                     0,  2, 200, 0,        // delta 200 to the right
+                     0,  3, 2,   2, 2, 0,  // literal of three
+                     0,  1};
   const TDibImage image = DecodeBmp(MakeBmp(4, 2, 8, 1, GreyPalette(3), rle));
   ASSERT_TRUE(WellFormed(image));
   for (int x = 0; x < 4; ++x) EXPECT_EQ(IndexAt(image, x, 1), 1);  // bottom row
   for (int x = 0; x < 4; ++x) EXPECT_EQ(IndexAt(image, x, 0), 0);
 }
 
-TEST(Bmp, IndicesBeyondTheColourTableShowBlack) {
+TEST(Bmp, IndicesBeyondTheColourTableShowBlack)
+{
   const TDibImage image = DecodeBmp(MakeBmp(2, 1, 8, 0, GreyPalette(2), {1, 9, 0, 0}, 2));
   ASSERT_TRUE(WellFormed(image));
   EXPECT_EQ(image.Palette.size(), 10u);
   EXPECT_EQ(RgbAt(image, 1, 0), (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
 
-TEST(Bmp, DamagedFilesAreRefused) {
+TEST(Bmp, DamagedFilesAreRefused)
+{
   const Bytes good = ReadFile(Asset("bubble.bmp"));
   ASSERT_EQ(good.size(), 12342u);
   struct Case {
@@ -112,7 +122,8 @@ TEST(Bmp, DamagedFilesAreRefused) {
     Bytes File;
   };
   std::vector<Case> cases;
-  for (std::size_t n : {0, 1, 2, 13, 14, 30, 53, 54, 1000, 12341 - 192}) cases.push_back({"truncated", Bytes(good.begin(), good.begin() + n)});
+  for (std::size_t n : {0, 1, 2, 13, 14, 30, 53, 54, 1000, 12341 - 192})
+    cases.push_back({"truncated", Bytes(good.begin(), good.begin() + n)});
   Bytes zeroHeight = good;
   zeroHeight[22] = zeroHeight[23] = 0;
   cases.push_back({"zero height", zeroHeight});
@@ -134,7 +145,8 @@ TEST(Bmp, DamagedFilesAreRefused) {
   }
 }
 
-TEST(Bmp, MissingPaddingOfTheLastRowIsAccepted) {
+TEST(Bmp, MissingPaddingOfTheLastRowIsAccepted)
+{
   Bytes file = ReadFile(Asset("logo.bmp"));
   file.resize(file.size() - 2);
   const TDibImage image = DecodeBmp(file);

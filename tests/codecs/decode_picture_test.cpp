@@ -13,14 +13,16 @@ using namespace codecs_test;
 
 namespace {
 
-int RunTool(const std::string& args, const std::string& errFile) {
+int RunTool(const std::string& args, const std::string& errFile)
+{
   const int status = std::system((std::string(ORBITS_DECODE_PICTURE) + " " + args + " 2>" + errFile).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class DecodePicture : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     dir_ = std::filesystem::temp_directory_path() / ("decode_picture_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
@@ -29,11 +31,15 @@ class DecodePicture : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(DecodePicture, WritesRgbaPngs) {
+TEST_F(DecodePicture, WritesRgbaPngs)
+{
   const struct {
     const char* Asset;
     int Width, Height, Transparent;
-  } cases[] = {{"background.jpg", 600, 450, 0}, {"bubble.bmp", 64, 64, 0}, {"logo.bmp", 178, 41, 0}, {"orbits.ico", 32, 32, 349}};
+  } cases[] = {{"background.jpg", 600, 450, 0},
+               {"bubble.bmp", 64, 64, 0},
+               {"logo.bmp", 178, 41, 0},
+               {"orbits.ico", 32, 32, 349}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Asset);
     ASSERT_EQ(RunTool(Asset(c.Asset) + " " + Path("out.png"), Path("err.txt")), 0);
@@ -56,7 +62,8 @@ TEST_F(DecodePicture, WritesRgbaPngs) {
   EXPECT_EQ(bottomLeft[2], 0);
 }
 
-TEST_F(DecodePicture, RefusedFileExitsWithStatusOne) {
+TEST_F(DecodePicture, RefusedFileExitsWithStatusOne)
+{
   const Bytes jpeg = ReadFile(Asset("background.jpg"));
   std::ofstream(Path("cut.jpg"), std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), 5000);
   std::ofstream(Path("text.txt")) << "not a picture\n";

@@ -9,7 +9,8 @@ using platform::codecs::ECodecError;
 
 namespace {
 
-TEST(Icon, MaskBecomesAlphaAndTransparentMask) {
+TEST(Icon, MaskBecomesAlphaAndTransparentMask)
+{
   const auto image = DecodeIcon(ReadFile(Asset("orbits.ico")));
   ASSERT_EQ(image.Width, 32);
   ASSERT_EQ(image.Height, 32);
@@ -18,11 +19,12 @@ TEST(Icon, MaskBecomesAlphaAndTransparentMask) {
   for (std::size_t i = 0; i < 1024; ++i) EXPECT_EQ(image.Bits[i * 4 + 3], image.TransparentMask[i] ? 0 : 255);
 }
 
-TEST(Icon, DamagedFilesAreRefused) {
+TEST(Icon, DamagedFilesAreRefused)
+{
   const Bytes good = ReadFile(Asset("orbits.ico"));
   std::vector<Bytes> cases;
-  for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{21}, std::size_t{22 + 39}, std::size_t{22 + 40 + 64 + 100},
-                        good.size() - 1})
+  for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{21}, std::size_t{22 + 39},
+                        std::size_t{22 + 40 + 64 + 100}, good.size() - 1})
     cases.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
   Bytes noImages = good;
   noImages[4] = 0;
@@ -36,14 +38,16 @@ TEST(Icon, DamagedFilesAreRefused) {
   badBitCount[22 + 14] = 3;
   Bytes colourTable = good;
   colourTable[22 + 32] = 200;  // more colours than four bits can index
-  for (const Bytes& c : {noImages, offsetOutside, sizeOverflow, oddHeight, badBitCount, colourTable}) cases.push_back(c);
+  for (const Bytes& c : {noImages, offsetOutside, sizeOverflow, oddHeight, badBitCount, colourTable})
+    cases.push_back(c);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_THROW(DecodeIcon(cases[i]), ECodecError);
   }
 }
 
-TEST(Sniff, TellsKindsByContent) {
+TEST(Sniff, TellsKindsByContent)
+{
   using platform::codecs::SniffPicture;
   using platform::codecs::TPictureKind;
   EXPECT_EQ(SniffPicture(ReadFile(Asset("bubble.bmp"))), TPictureKind::Bmp);

@@ -11,7 +11,8 @@ using platform::codecs::ECodecError;
 namespace {
 
 // Offset of the first marker `code` in the file, or 0.
-std::size_t FindMarker(const Bytes& file, std::uint8_t code) {
+std::size_t FindMarker(const Bytes& file, std::uint8_t code)
+{
   for (std::size_t p = 2; p + 4 <= file.size();) {
     if (file[p] != 0xFF) return 0;
     if (file[p + 1] == code) return p;
@@ -21,7 +22,8 @@ std::size_t FindMarker(const Bytes& file, std::uint8_t code) {
   return 0;
 }
 
-TEST(Jpeg, BackgroundDecodes) {
+TEST(Jpeg, BackgroundDecodes)
+{
   const auto image = DecodeJpeg(ReadFile(Asset("background.jpg")));
   EXPECT_EQ(image.Width, 600);
   EXPECT_EQ(image.Height, 450);
@@ -29,16 +31,18 @@ TEST(Jpeg, BackgroundDecodes) {
   EXPECT_TRUE(WellFormed(image));
 }
 
-TEST(Jpeg, TruncatedFilesAreRefused) {
+TEST(Jpeg, TruncatedFilesAreRefused)
+{
   const Bytes good = ReadFile(Asset("background.jpg"));
-  for (std::size_t n : {std::size_t{0}, std::size_t{2}, std::size_t{3}, std::size_t{20}, std::size_t{200}, good.size() / 3,
-                        good.size() / 2, good.size() - 2000, good.size() - 2}) {
+  for (std::size_t n : {std::size_t{0}, std::size_t{2}, std::size_t{3}, std::size_t{20}, std::size_t{200},
+                        good.size() / 3, good.size() / 2, good.size() - 2000, good.size() - 2}) {
     SCOPED_TRACE(n);
     EXPECT_THROW(DecodeJpeg(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))), ECodecError);
   }
 }
 
-TEST(Jpeg, DamagedEntropyDataDecodesOrIsRefused) {
+TEST(Jpeg, DamagedEntropyDataDecodesOrIsRefused)
+{
   const Bytes good = ReadFile(Asset("background.jpg"));
   const std::size_t sos = FindMarker(good, 0xDA);
   ASSERT_GT(sos, 0u);
@@ -56,7 +60,8 @@ TEST(Jpeg, DamagedEntropyDataDecodesOrIsRefused) {
   }
 }
 
-TEST(Jpeg, DamagedHeadersAreRefused) {
+TEST(Jpeg, DamagedHeadersAreRefused)
+{
   const Bytes good = ReadFile(Asset("background.jpg"));
   const std::size_t sof = FindMarker(good, 0xC2);
   ASSERT_GT(sof, 0u);
@@ -76,7 +81,8 @@ TEST(Jpeg, DamagedHeadersAreRefused) {
   }
 }
 
-TEST(Jpeg, EndlessScansAreRefused) {
+TEST(Jpeg, EndlessScansAreRefused)
+{
   // Repeats the last scan until the file holds hundreds of scans.
   const Bytes good = ReadFile(Asset("background.jpg"));
   std::size_t lastSos = 0;

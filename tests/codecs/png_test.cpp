@@ -10,7 +10,8 @@ using namespace codecs_test;
 
 namespace {
 
-TEST(Png, RoundTripsRgbAndRgba) {
+TEST(Png, RoundTripsRgbAndRgba)
+{
   const auto dir = std::filesystem::temp_directory_path() / ("codecs_png_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (int channels : {3, 4}) {
@@ -29,7 +30,8 @@ TEST(Png, RoundTripsRgbAndRgba) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Png, UnwritablePathIsAnError) {
+TEST(Png, UnwritablePathIsAnError)
+{
   const std::uint8_t pixel[3] = {1, 2, 3};
   EXPECT_THROW(platform::codecs::WritePng("/nonexistent-dir/x.png", 1, 1, 3, pixel), platform::codecs::ECodecError);
   EXPECT_THROW(platform::codecs::WritePng("/tmp/x.png", 0, 1, 3, pixel), platform::codecs::ECodecError);

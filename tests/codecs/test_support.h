@@ -18,7 +18,8 @@ namespace codecs_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes ReadFile(const std::string& path) {
+inline Bytes ReadFile(const std::string& path)
+{
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -33,15 +34,19 @@ struct RgbPicture {
 // Reads a PNG file's stored samples as 8-bit RGB or RGBA; empty on failure.
 // Colour-space chunks are dropped first, since libpng's simplified reader
 // would otherwise convert the samples from the file's gamma.
-inline RgbPicture ReadPng(const std::string& path, bool alpha = false) {
+inline RgbPicture ReadPng(const std::string& path, bool alpha = false)
+{
   const Bytes file = ReadFile(path);
   Bytes plain(file.begin(), file.begin() + std::min<std::size_t>(8, file.size()));
   for (std::size_t p = 8; p + 12 <= file.size();) {
-    const std::size_t length = static_cast<std::size_t>(file[p]) << 24 | file[p + 1] << 16 | file[p + 2] << 8 | file[p + 3];
-    const std::string type(file.begin() + static_cast<std::ptrdiff_t>(p + 4), file.begin() + static_cast<std::ptrdiff_t>(p + 8));
+    const std::size_t length =
+        static_cast<std::size_t>(file[p]) << 24 | file[p + 1] << 16 | file[p + 2] << 8 | file[p + 3];
+    const std::string type(file.begin() + static_cast<std::ptrdiff_t>(p + 4),
+                           file.begin() + static_cast<std::ptrdiff_t>(p + 8));
     const std::size_t end = std::min(file.size(), p + 12 + length);
     if (type != "gAMA" && type != "cHRM" && type != "sRGB" && type != "iCCP")
-      plain.insert(plain.end(), file.begin() + static_cast<std::ptrdiff_t>(p), file.begin() + static_cast<std::ptrdiff_t>(end));
+      plain.insert(plain.end(), file.begin() + static_cast<std::ptrdiff_t>(p),
+                   file.begin() + static_cast<std::ptrdiff_t>(end));
     p = end;
   }
   png_image png;
@@ -58,14 +63,16 @@ inline RgbPicture ReadPng(const std::string& path, bool alpha = false) {
 }
 
 // Red, green and blue of the pixel at (x, y), y counted from the top.
-inline std::array<std::uint8_t, 3> RgbAt(const platform::codecs::TDibImage& image, int x, int y) {
+inline std::array<std::uint8_t, 3> RgbAt(const platform::codecs::TDibImage& image, int x, int y)
+{
   const std::uint8_t* row = image.Bits.data() + static_cast<std::size_t>(image.Stride()) * (image.Height - 1 - y);
   const std::uint8_t* p = image.BitCount == 8 ? image.Palette.at(row[x]).data() : row + x * (image.BitCount / 8);
   return {p[2], p[1], p[0]};
 }
 
 // Checks the invariants every decoded picture keeps.
-inline bool WellFormed(const platform::codecs::TDibImage& image) {
+inline bool WellFormed(const platform::codecs::TDibImage& image)
+{
   if (image.Width <= 0 || image.Height <= 0) return false;
   if (image.Bits.size() != static_cast<std::size_t>(image.Stride()) * image.Height) return false;
   if (image.BitCount == 8) {

@@ -134,8 +134,10 @@ TEST_F(ModPlayerTest, OnePlayerPerOwner)
   for (int derived = 0; derived < 2; ++derived) {
     fakeplug::Calls().clear();
     try {
-      if (derived) new DerivedPlayer(form.get());
-      else new TModPlayer(form.get());
+      if (derived)
+        new DerivedPlayer(form.get());
+      else
+        new TModPlayer(form.get());
       FAIL() << "second player accepted";
     } catch (const platform::Exception& e) {
       EXPECT_STREQ(e.what(), "Only 1 ModPlayer allowed per form.");

@@ -29,8 +29,8 @@ TEST(ModuleExtent, CutFilesReachPastTheirEndOrAreBroken)
   for (const char* name : {"song.s3m", "song.xm"}) {
     const std::vector<std::uint8_t> bytes = testmod::ReadBytes(kMusic / name);
     // Cuts in the header, the tables, the patterns and the sample data.
-    for (std::size_t cut : {std::size_t{0x30}, std::size_t{0x70}, std::size_t{400}, std::size_t{3000},
-                            bytes.size() / 2, bytes.size() - 1}) {
+    for (std::size_t cut : {std::size_t{0x30}, std::size_t{0x70}, std::size_t{400}, std::size_t{3000}, bytes.size() / 2,
+                            bytes.size() - 1}) {
       SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
       const std::span<const std::uint8_t> cutBytes(bytes.data(), cut);
       const std::uint64_t extent = ModuleExtent(cutBytes);

@@ -46,23 +46,23 @@ TEST(PlugParameters, MalformedTextsAreReadAsFarAsTheyMakeSense)
   };
   const TCase cases[] = {
       {"", false, "", defaults.BackgroundColor},
-      {"loop", false, "", defaults.BackgroundColor},                       // no bar
+      {"loop", false, "", defaults.BackgroundColor},  // no bar
       {"|", false, "", defaults.BackgroundColor},
-      {"loop|true|", true, "", defaults.BackgroundColor},                  // trailing bar
-      {"loop|true|controls", true, "", defaults.BackgroundColor},          // odd count
+      {"loop|true|", true, "", defaults.BackgroundColor},          // trailing bar
+      {"loop|true|controls", true, "", defaults.BackgroundColor},  // odd count
       {"controls|mono|loop", false, "mono", defaults.BackgroundColor},
-      {"loop|", false, "", defaults.BackgroundColor},                      // empty value
+      {"loop|", false, "", defaults.BackgroundColor},  // empty value
       {"loop|TRUE", true, "", defaults.BackgroundColor},
-      {"loop|yes", false, "", defaults.BackgroundColor},                   // not a boolean
-      {"loop|true|loop|false", false, "", defaults.BackgroundColor},       // the last one counts
-      {"||loop|true", true, "", defaults.BackgroundColor},                 // an empty pair
-      {"|loop|true", false, "", defaults.BackgroundColor},                 // out of step: "loop" is a value
+      {"loop|yes", false, "", defaults.BackgroundColor},              // not a boolean
+      {"loop|true|loop|false", false, "", defaults.BackgroundColor},  // the last one counts
+      {"||loop|true", true, "", defaults.BackgroundColor},            // an empty pair
+      {"|loop|true", false, "", defaults.BackgroundColor},            // out of step: "loop" is a value
       {"bgcolor|#12ab9F", false, "", 0x12AB9Fu},
-      {"bgcolor|#12ab9", false, "", defaults.BackgroundColor},             // too short
-      {"bgcolor|#12ab9ff", false, "", defaults.BackgroundColor},           // too long
-      {"bgcolor|12ab9ff", false, "", defaults.BackgroundColor},            // no '#'
-      {"bgcolor|#12ag9f", false, "", defaults.BackgroundColor},            // not hex
-      {"volume|11|loop|true", true, "", defaults.BackgroundColor},         // unknown name
+      {"bgcolor|#12ab9", false, "", defaults.BackgroundColor},      // too short
+      {"bgcolor|#12ab9ff", false, "", defaults.BackgroundColor},    // too long
+      {"bgcolor|12ab9ff", false, "", defaults.BackgroundColor},     // no '#'
+      {"bgcolor|#12ag9f", false, "", defaults.BackgroundColor},     // not hex
+      {"volume|11|loop|true", true, "", defaults.BackgroundColor},  // unknown name
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -73,10 +73,7 @@ TEST(PlugParameters, MalformedTextsAreReadAsFarAsTheyMakeSense)
   }
 }
 
-TEST(PlugParameters, NullTextReadsAsEmpty)
-{
-  EXPECT_FALSE(ParsePlugParameters(nullptr).Loop);
-}
+TEST(PlugParameters, NullTextReadsAsEmpty) { EXPECT_FALSE(ParsePlugParameters(nullptr).Loop); }
 
 TEST(PlugParameters, VeryLongTextsAreReadUpToTheLimit)
 {

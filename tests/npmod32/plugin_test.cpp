@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "test_modules.h"
 
@@ -25,7 +25,7 @@ const fs::path kMusic = fs::path(ORBITS_SOURCE_DIR) / "assets" / "music";
 // SDL reads the driver's variables when the first instance joins the audio
 // subsystem and when a device opens, so each test sets them before creating one.
 class DiskAudio : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override
   {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -73,8 +73,7 @@ protected:
       if (size > scanned) {
         const std::vector<std::uint8_t> chunk = Output(scanned, size);
         const std::size_t at = testmod::FirstSound(chunk, 0);
-        if (at < chunk.size())
-          return scanned + at;
+        if (at < chunk.size()) return scanned + at;
         scanned += chunk.size() / 4 * 4;
       }
       std::this_thread::sleep_for(1ms);

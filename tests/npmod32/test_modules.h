@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -102,8 +101,7 @@ inline std::size_t FirstSound(const std::vector<std::uint8_t>& raw, std::size_t 
 {
   for (std::size_t i = from / 2 * 2; i + 1 < raw.size(); i += 2) {
     const auto v = static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8);
-    if (std::abs(static_cast<int>(v)) > threshold)
-      return i;
+    if (std::abs(static_cast<int>(v)) > threshold) return i;
   }
   return raw.size();
 }

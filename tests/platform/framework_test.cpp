@@ -78,13 +78,18 @@ class LoggingForm : public TForm {
  public:
   explicit LoggingForm(TComponent* owner) : TForm(owner, Class)
   {
-    OnDestroy = [this](TObject*) { journal.push_back(std::string("OnDestroy, window ") + (HandleAllocated() ? "open" : "gone")); };
+    OnDestroy = [this](TObject*) {
+      journal.push_back(std::string("OnDestroy, window ") + (HandleAllocated() ? "open" : "gone"));
+    };
   }
 };
 class LoggingPanel : public TCustomPanel {
  public:
   explicit LoggingPanel(TComponent* owner) : TCustomPanel(owner) { SetParent(dynamic_cast<TWinControl*>(owner)); }
-  ~LoggingPanel() override { journal.push_back(std::string("panel destroyed, its window ") + (HandleAllocated() ? "open" : "gone")); }
+  ~LoggingPanel() override
+  {
+    journal.push_back(std::string("panel destroyed, its window ") + (HandleAllocated() ? "open" : "gone"));
+  }
 };
 }  // namespace
 
@@ -163,10 +168,13 @@ TEST(Streams, DamagedPropertyRecordsAreRefused)
     std::vector<std::uint8_t> Got;
     void DefineProperties(TFiler& filer) override
     {
-      filer.DefineBinaryProperty("Data", [this](TStream& s) {
-        Got.resize(static_cast<std::size_t>(s.Size()));
-        s.ReadBuffer(Got.data(), s.Size());
-      }, nullptr, true);
+      filer.DefineBinaryProperty(
+          "Data",
+          [this](TStream& s) {
+            Got.resize(static_cast<std::size_t>(s.Size()));
+            s.ReadBuffer(Got.data(), s.Size());
+          },
+          nullptr, true);
     }
   } holder;
   TMemoryStream good(std::vector<std::uint8_t>{4, 'D', 'a', 't', 'a', kBinaryValue, 2, 0, 0, 0, 7, 8});

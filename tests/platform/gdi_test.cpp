@@ -72,7 +72,7 @@ TEST(Gdi, RefusedSections)
       {10, 10, 16, BI_RGB, ERROR_INVALID_PARAMETER},
       {10, 10, 32, 3, ERROR_INVALID_PARAMETER},
       {0x7FFFFFFF, 0x7FFFFFFF, 32, BI_RGB, ERROR_NOT_ENOUGH_MEMORY},  // would overflow 32-bit sizes
-      {100000, 100000, 32, BI_RGB, ERROR_NOT_ENOUGH_MEMORY},  // 40 GB
+      {100000, 100000, 32, BI_RGB, ERROR_NOT_ENOUGH_MEMORY},          // 40 GB
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Create(c.W, c.H, c.Bpp, c.Compression), nullptr) << c.W << "x" << c.H;
@@ -114,9 +114,9 @@ TEST(Gdi, BitBltConvertsIntoThirtyTwoBits)
 {
   const std::vector<RGBQUAD> colors = {{0, 0, 0, 0}, {0x10, 0x20, 0x30, 0x99}, {0, 0xFF, 0xFF, 0}};
   Section eight(3, 2, 8, colors);
-  eight.Bits[0] = 1;  // bottom row, left
+  eight.Bits[0] = 1;      // bottom row, left
   eight.Bits[4 + 2] = 2;  // top row, right (rows padded to 4)
-  eight.Bits[1] = 7;  // beyond the colour table: black
+  eight.Bits[1] = 7;      // beyond the colour table: black
   Section twentyFour(2, 1, 24);
   twentyFour.Bits[0] = 0x11, twentyFour.Bits[1] = 0x22, twentyFour.Bits[2] = 0x33;
   Section thirtyTwo(4, 4, 32);

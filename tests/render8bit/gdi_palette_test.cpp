@@ -74,10 +74,10 @@ TEST(GdiPalette, SetDIBitsToDeviceMapsColoursToTheSelectedPalette)
   const TPalette palette(kFour);
   const test8::T8BitTarget target(6, 5, palette.Handle());
   test8::TInfo256 info = test8::Header8(3, 2);
-  info.Colors[0] = {0, 0, 240, 0};     // red 240: nearest palette red, index 2
-  info.Colors[1] = {250, 0, 0, 0};     // blue 250: index 3
-  info.Colors[2] = {0, 0, 0, 0};       // black: index 1
-  info.Colors[3] = {100, 0, 100, 0};   // as far from black as from (200,0,200): lower index, 0
+  info.Colors[0] = {0, 0, 240, 0};    // red 240: nearest palette red, index 2
+  info.Colors[1] = {250, 0, 0, 0};    // blue 250: index 3
+  info.Colors[2] = {0, 0, 0, 0};      // black: index 1
+  info.Colors[3] = {100, 0, 100, 0};  // as far from black as from (200,0,200): lower index, 0
   const std::uint8_t bits[8] = {2, 2, 2, 0x77, /* top row */ 0, 1, 3, 0x77};
 
   ASSERT_EQ(SetDIBitsToDevice(target.Context(), 1, 2, 3, 2, 0, 0, 0, 2, bits, info.Info(), DIB_RGB_COLORS), 2);
@@ -85,7 +85,7 @@ TEST(GdiPalette, SetDIBitsToDeviceMapsColoursToTheSelectedPalette)
   EXPECT_EQ(target.Index(2, 2), 3);
   EXPECT_EQ(target.Index(3, 2), 0);
   EXPECT_EQ(target.Index(1, 3), 1);
-  EXPECT_EQ(GetPixel(target.Context(), 2, 2), Bgr(0, 0, 250));  // read through the realised palette
+  EXPECT_EQ(GetPixel(target.Context(), 2, 2), Bgr(0, 0, 250));    // read through the realised palette
   EXPECT_EQ(GetPixel(target.Context(), 0, 2), Bgr(200, 0, 200));  // untouched: index 0
 
   // A negative position is clipped by the device: the left column is cut off.

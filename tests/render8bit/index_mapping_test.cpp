@@ -28,15 +28,15 @@ TEST(ClipIndexRegion, KeepsTheRectangleInsideTheSurface)
     bool Draws;
     TIndexRegion Region;
   } cases[] = {
-      {64, 64, 60, 0, 64, 10, true, {60, 0, 4, 10}},      // four columns left
-      {64, 64, 0, 0, 10, 100, true, {0, 0, 10, 64}},      // 64 rows, not 100
-      {64, 64, 63, 63, 1, 1, true, {63, 63, 1, 1}},       // the last pixel
+      {64, 64, 60, 0, 64, 10, true, {60, 0, 4, 10}},  // four columns left
+      {64, 64, 0, 0, 10, 100, true, {0, 0, 10, 64}},  // 64 rows, not 100
+      {64, 64, 63, 63, 1, 1, true, {63, 63, 1, 1}},   // the last pixel
       {64, 64, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, true, {0, 0, 64, 64}},
-      {64, 64, 64, 0, 5, 5, false, {}},                   // SrcX = Width
-      {64, 64, 0, 64, 5, 5, false, {}},                   // SrcY = Height
+      {64, 64, 64, 0, 5, 5, false, {}},  // SrcX = Width
+      {64, 64, 0, 64, 5, 5, false, {}},  // SrcY = Height
       {64, 64, 0, 0, 0, 5, false, {}},
       {64, 64, 0, 0, 5, -3, false, {}},
-      {0, 0, 0, 0, 5, 5, false, {}},                      // no pixels at all
+      {0, 0, 0, 0, 5, 5, false, {}},  // no pixels at all
   };
   for (const auto& c : cases) {
     TIndexRegion region;

@@ -24,8 +24,8 @@ using dib::TWinDIB;
 using platform::DWORD;
 
 // Colour 0 marks what Render8Bit did not draw: no test pixel comes near it.
-const std::vector<platform::TColor> kColours = {0xFF00FF /* marker */, 0x000000, 0x0000FF, 0x00FF00,
-                                                0xFF0000, 0xFFFFFF, 0x808080};
+const std::vector<platform::TColor> kColours = {
+    0xFF00FF /* marker */, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x808080};
 constexpr std::uint8_t kMarker = 0, kBlack = 1, kRed = 2, kGreen = 3, kBlue = 4, kWhite = 5, kGrey = 6;
 
 // Pixels as 0xAARRGGBB.
@@ -113,8 +113,7 @@ TEST_F(Render8BitTest, PaletteWithoutTableIsReportedFirst)
   // Even on a 32-bit context and with an empty or outside rectangle.
   EXPECT_EQ(MessageOf([&] { surface.Render8Bit(screen, 0, 0, 0, 0, 0, 0, 0, noTable); }), tableMessage);
   EXPECT_EQ(MessageOf([&] { surface.Render8Bit(screen, 0, 0, 4, 4, 9, 9, 0, noTable); }), tableMessage);
-  EXPECT_EQ(MessageOf([&] { surface.Render8Bit(Target(4, 4).Context(), 0, 0, 4, 4, 0, 0, 0, noTable); }),
-            tableMessage);
+  EXPECT_EQ(MessageOf([&] { surface.Render8Bit(Target(4, 4).Context(), 0, 0, 4, 4, 0, 0, 0, noTable); }), tableMessage);
   // With a table, a context that is not 8-bit, also for an empty rectangle.
   EXPECT_EQ(MessageOf([&] { surface.Render8Bit(screen, 0, 0, 0, 0, 9, 9, 0, Palette()); }), dcMessage);
   EXPECT_EQ(MessageOf([&] { surface.Render8Bit(screen, 0, 0, 4, 4, 0, 0, 0, Palette()); }), dcMessage);
@@ -132,7 +131,8 @@ TEST_F(Render8BitTest, RectangleOutsideOrEmptyDrawsNothing)
     std::int32_t W, H;
     std::uint16_t SrcX, SrcY;
   } cases[] = {{4, 4, 8, 0}, {4, 4, 0, 6}, {4, 4, 65535, 65535}, {0, 4, 0, 0}, {4, 0, 0, 0}, {-5, 4, 0, 0}};
-  for (const auto& c : cases) EXPECT_NO_THROW(surface.Render8Bit(target.Context(), 1, 1, c.W, c.H, c.SrcX, c.SrcY, 0, Palette()));
+  for (const auto& c : cases)
+    EXPECT_NO_THROW(surface.Render8Bit(target.Context(), 1, 1, c.W, c.H, c.SrcX, c.SrcY, 0, Palette()));
   ExpectOnlyInside(0, 0, 0, 0, 10, 10);
 }
 

@@ -31,8 +31,7 @@ inline std::vector<std::uint8_t> NaiveTable(std::span<const platform::PALETTEENT
   for (int r = 0; r < 64; ++r)
     for (int g = 0; g < 64; ++g)
       for (int b = 0; b < 64; ++b)
-        table[(r << 12) | (g << 6) | b] =
-            NaiveNearest(colors, dib::CellLevel(r), dib::CellLevel(g), dib::CellLevel(b));
+        table[(r << 12) | (g << 6) | b] = NaiveNearest(colors, dib::CellLevel(r), dib::CellLevel(g), dib::CellLevel(b));
   return table;
 }
 

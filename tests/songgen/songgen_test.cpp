@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "module_extent.h"
@@ -76,8 +76,7 @@ TEST(Songgen, TheS3MFollowsItsLayout)
           EXPECT_LE(b[i], 64);
           ++i;
         }
-        if (what & 0x80)
-          i += 2;
+        if (what & 0x80) i += 2;
       }
       ++i;  // the row's end
     }
@@ -85,7 +84,9 @@ TEST(Songgen, TheS3MFollowsItsLayout)
   }
   for (unsigned s = 0; s < instruments; ++s) {
     const std::size_t at = std::size_t{U16(b, 0x60 + orders + 2 * s)} * 16;
-    EXPECT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(at) + 0x4C, b.begin() + static_cast<std::ptrdiff_t>(at) + 0x50), "SCRS");
+    EXPECT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(at) + 0x4C,
+                          b.begin() + static_cast<std::ptrdiff_t>(at) + 0x50),
+              "SCRS");
     const std::uint32_t length = U32(b, at + 0x10), loopEnd = U32(b, at + 0x18);
     EXPECT_LE(loopEnd, length);
   }
@@ -113,14 +114,12 @@ TEST(Songgen, TheXMFollowsItsLayout)
     std::size_t i = at + 9;
     for (unsigned cell = 0; cell < rows * channels && i < end; ++cell) {
       unsigned fields = 0x1F;
-      if (b[i] & 0x80)
-        fields = b[i++];
+      if (b[i] & 0x80) fields = b[i++];
       if (fields & 1) {
         EXPECT_LE(b[i], 97);  // a note or key off
         ++i;
       }
-      for (unsigned bit : {2u, 4u, 8u, 16u})
-        i += (fields & bit) ? 1 : 0;
+      for (unsigned bit : {2u, 4u, 8u, 16u}) i += (fields & bit) ? 1 : 0;
     }
     EXPECT_EQ(i, end) << "the packed data does not hold exactly " << rows << " rows";
     at = end;
@@ -148,8 +147,7 @@ TModuleFacts Examine(const fs::path& path)
   xmp_module_info info;
   xmp_get_module_info(ctx, &info);
   f.Channels = info.mod->chn;
-  for (int i = 0; i < info.mod->len; ++i)
-    f.Orders.push_back(info.mod->xxo[i]);
+  for (int i = 0; i < info.mod->len; ++i) f.Orders.push_back(info.mod->xxo[i]);
   f.Samples = info.mod->smp;
   f.DurationMs = info.seq_data[0].duration;
 
@@ -192,8 +190,7 @@ TEST(Songgen, BothModulesLoadAndPlayAsOneSong)
     EXPECT_GT(s3m.WindowRms[i], -35.0) << "near silence";
     EXPECT_NEAR(xm.WindowRms[i], s3m.WindowRms[i], 1.0);
   }
-  for (const TModuleFacts* f : {&s3m, &xm})
-    EXPECT_LT(f->Peak, 29000) << "less than 1 dB of headroom";
+  for (const TModuleFacts* f : {&s3m, &xm}) EXPECT_LT(f->Peak, 29000) << "less than 1 dB of headroom";
 }
 
 }  // namespace

@@ -45,7 +45,22 @@ TEST(DrawClipping, RegionsAgainstClipRectAndSize)
   };
   const Case cases[] = {
       {"hanging over the top-left corner", 481, 337, {0, 0, 480, 336}, -10, -10, 64, 64, 0, 0, 0, 0, 54, 54, 10, 10},
-      {"hanging over the bottom-right corner", 481, 337, {0, 0, 480, 336}, 470, 330, 64, 64, 0, 0, 470, 330, 11, 7, 0, 0},
+      {"hanging over the bottom-right corner",
+       481,
+       337,
+       {0, 0, 480, 336},
+       470,
+       330,
+       64,
+       64,
+       0,
+       0,
+       470,
+       330,
+       11,
+       7,
+       0,
+       0},
       {"source offset past the width", 100, 100, {0, 0, 99, 99}, 5, 5, 64, 64, 60, 0, 5, 5, 4, 64, 60, 0},
       {"inclusive clip edges", 50, 50, {10, 10, 20, 20}, 0, 0, 64, 64, 0, 0, 10, 10, 11, 11, 10, 10},
       {"clip far right of the source", 50, 50, {0, 0, 49, 49}, 40, 45, 64, 64, 0, 0, 40, 45, 10, 5, 0, 0},
@@ -75,7 +90,7 @@ TEST(DrawClipping, EmptyRegionsWriteAndFireNothing)
   src->Draw(491, 10, 64, 64, *dst, 0, 0);  // wholly outside
   src->Draw(-64, 10, 64, 64, *dst, 0, 0);  // wholly left
   src->Draw(10, 10, 0, 64, *dst, 0, 0);
-  src->Draw(10, 10, 64, 64, *dst, 64, 0);  // source offset at the width
+  src->Draw(10, 10, 64, 64, *dst, 64, 0);    // source offset at the width
   dst->SetClipRect(TRect{600, 0, 700, 10});  // outside, inverted
   src->Draw(0, 0, 64, 64, *dst, 0, 0);
   EXPECT_EQ(changes, 0);
@@ -241,12 +256,9 @@ TEST(Fill, FillRectClipsAndFiresNothing)
     TRect Filled;  // inclusive; Left > Right means nothing
   };
   const Case cases[] = {
-      {1, 1, 2, 2, {1, 1, 2, 2}},
-      {-2, 0, 4, 1, {0, 0, 1, 0}},
-      {3, 3, 5, 5, {3, 3, 4, 4}},
-      {0, -3, 2, 3, {1, 0, 0, 0}},  // ends exactly at the top edge
-      {5, 0, 1, 1, {1, 0, 0, 0}},
-      {0, 0, 0, 5, {1, 0, 0, 0}},
+      {1, 1, 2, 2, {1, 1, 2, 2}}, {-2, 0, 4, 1, {0, 0, 1, 0}},
+      {3, 3, 5, 5, {3, 3, 4, 4}}, {0, -3, 2, 3, {1, 0, 0, 0}},  // ends exactly at the top edge
+      {5, 0, 1, 1, {1, 0, 0, 0}}, {0, 0, 0, 5, {1, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     auto s = MakeSurface(5, 5);

@@ -13,8 +13,8 @@ namespace {
 using namespace dib;
 using namespace xform_test;
 
-constexpr std::uint32_t kPaper = 0x11223344;   // the destination before drawing
-constexpr std::uint32_t kInk = 0xFF405060;     // the source's pixels
+constexpr std::uint32_t kPaper = 0x11223344;    // the destination before drawing
+constexpr std::uint32_t kInk = 0xFF405060;      // the source's pixels
 constexpr std::uint32_t kOutside = 0x00ABCDEF;  // the source's key value
 
 struct TBox {
@@ -67,8 +67,8 @@ TEST(DrawTransformed, TemporarySurfaceSize)
       {4, 4, 0, 10, 10, true, 0, 0},   // but a 0 x 0 surface stays empty: nothing is drawn
   };
   for (const TCase& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.W << " x " << k.H << " at " << k.Angle << ", scales " << k.ScaleX
-                                    << " / " << k.ScaleY << (k.AutoSize ? ", auto size" : ""));
+    SCOPED_TRACE(testing::Message() << k.W << " x " << k.H << " at " << k.Angle << ", scales " << k.ScaleX << " / "
+                                    << k.ScaleY << (k.AutoSize ? ", auto size" : ""));
     auto src = InkSource(std::uint16_t(k.W), std::uint16_t(k.H));
     src->SetAngle(TAngle(k.Angle));
     src->SetScaleX(k.ScaleX);
@@ -97,7 +97,7 @@ TEST(DrawTransformed, DrawsThePictureAboutTheBoxCentreThroughTheDestinationClip)
   src->Draw(10, 5, 20, 10, *dest, 7, 3);  // SrcX and SrcY play no part
   EXPECT_EQ(At(*dest, 15, 10), kInk);
   EXPECT_EQ(At(*dest, 24, 10), kInk);
-  EXPECT_EQ(At(*dest, 25, 10), kPaper);  // beyond the clip rectangle
+  EXPECT_EQ(At(*dest, 25, 10), kPaper);    // beyond the clip rectangle
   EXPECT_EQ(At(*dest, 10, 14), kOutside);  // the box's left column is outside the picture
 }
 
@@ -134,8 +134,8 @@ TEST(DrawTransformed, BlendsWithTheSourceOpacity)
   src->Draw(0, 0, 16, 16, *dest, 0, 0);
   // Each of blue, green, red: (s x 128 + d x 127) >> 8; the alpha stays.
   const auto blend = [](std::uint32_t s, std::uint32_t d) { return (s * 128 + d * 127) >> 8; };
-  const std::uint32_t expected = (kPaper & 0xFF000000) | blend(0x40, 0x22) << 16 | blend(0x50, 0x33) << 8 |
-                                 blend(0x60, 0x44);
+  const std::uint32_t expected =
+      (kPaper & 0xFF000000) | blend(0x40, 0x22) << 16 | blend(0x50, 0x33) << 8 | blend(0x60, 0x44);
   EXPECT_EQ(At(*dest, 8, 8), expected);
 }
 
@@ -166,7 +166,7 @@ TEST(DrawTransformed, OutsideOfThePictureByKind)
   const auto source = [&] {
     auto s = MakeSurface(32, 32);
     FillValue(*s, 0xFF405060);
-    SetStored(*s, 0, 0, kKeyInk);                                   // the automatic key
+    SetStored(*s, 0, 0, kKeyInk);  // the automatic key
     for (int y = 14; y < 18; ++y)
       for (int x = 14; x < 18; ++x) SetStored(*s, x, y, 0xFF000000 | kKeyInk);  // key colour, other alpha
     s->SetAngle(45);

@@ -39,15 +39,20 @@ TEST(FilterKernel, DivisionOfEverySixteenBitSum)
   constexpr int kWidth = 258;
   std::vector<std::uint8_t> src(kWidth * 3 * 4), dst(src.size());
   for (int x = 1; x < kWidth - 1; ++x) std::memset(&src[(kWidth + x) * 4], x - 1, 3);
-  const std::int32_t divisors[] = {1,   -1,  2,    -2,    3,     7,     9,      -9,     100,  255,   256,
+  const std::int32_t divisors[] = {1,   -1,   2,    -2,    3,     7,      9,      -9,    100,   255,   256,
                                    257, 1000, 4096, 12345, 32767, -32767, -32768, 65535, 65538, 65536, 0};
   for (const TFilterKernel* kernel : AllKernels())
     for (std::int32_t d : divisors) {
       SCOPED_TRACE(testing::Message() << kernel->Name << ", divisor " << d);
       int wrong = 0;
       for (int b = -32768; b < 32768; b += 256) {
-        TFilterArgs a{src.data(), dst.data(), kWidth, 3, {0, 0, 0, 0, 1, 0, 0, 0, 0},
-                      {std::int16_t(b), std::int16_t(b), std::int16_t(b)}, d};
+        TFilterArgs a{src.data(),
+                      dst.data(),
+                      kWidth,
+                      3,
+                      {0, 0, 0, 0, 1, 0, 0, 0, 0},
+                      {std::int16_t(b), std::int16_t(b), std::int16_t(b)},
+                      d};
         kernel->Run(a);
         for (int x = 1; x < kWidth - 1; ++x) {
           const int got = dst[(kWidth + x) * 4 + 1];

@@ -45,8 +45,7 @@ std::uint32_t DirectSample(const TAbstractSuperDIB& src, const TAbstractSuperDIB
   return outside;
 }
 
-void ExpectDirect(const TAbstractSuperDIB& src, const TAbstractSuperDIB& dest, const TSteps& k,
-                  std::uint32_t outside)
+void ExpectDirect(const TAbstractSuperDIB& src, const TAbstractSuperDIB& dest, const TSteps& k, std::uint32_t outside)
 {
   int wrong = 0;
   for (int r = 0; r < dest.Height(); ++r)
@@ -135,17 +134,16 @@ TEST(RenderTransformed, MatchesTheDirectFormulaForRandomTransforms)
     src->SetScaleX(sx);
     src->SetScaleY(sy);
     auto dest = MakeSurface(std::uint16_t(side(rng)), std::uint16_t(side(rng)));
-    SCOPED_TRACE(testing::Message() << "angle " << a << ", scales " << sx << " / " << sy << ", source "
-                                    << src->Width() << " x " << src->Height() << ", destination "
-                                    << dest->Width() << " x " << dest->Height());
+    SCOPED_TRACE(testing::Message() << "angle " << a << ", scales " << sx << " / " << sy << ", source " << src->Width()
+                                    << " x " << src->Height() << ", destination " << dest->Width() << " x "
+                                    << dest->Height());
     src->RenderTransformed(*dest);
     const auto step = [](std::int32_t entry, double percent) {
       return static_cast<std::int64_t>(std::nearbyint(entry / (percent / 100)));
     };
-    ExpectDirect(*src, *dest,
-                 {step(CosTable()[a], sx), step(SinTable()[a], sy), step(CosTable90()[a], sx),
-                  step(SinTable90()[a], sy)},
-                 kKey);
+    ExpectDirect(
+        *src, *dest,
+        {step(CosTable()[a], sx), step(SinTable()[a], sy), step(CosTable90()[a], sx), step(SinTable90()[a], sy)}, kKey);
   }
 }
 

@@ -16,14 +16,16 @@ namespace codecs = platform::codecs;
 
 namespace {
 
-std::vector<std::uint8_t> ReadFile(const char* path) {
+std::vector<std::uint8_t> ReadFile(const char* path)
+{
   std::ifstream in(path, std::ios::binary);
   if (!in) throw codecs::ECodecError(std::string("cannot open ") + path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Top-down RGBA rows from a bottom-up device-independent image.
-std::vector<std::uint8_t> ToRgba(const codecs::TDibImage& image) {
+std::vector<std::uint8_t> ToRgba(const codecs::TDibImage& image)
+{
   std::vector<std::uint8_t> out(static_cast<std::size_t>(image.Width) * image.Height * 4);
   for (std::int32_t y = 0; y < image.Height; ++y) {
     const std::uint8_t* row = image.Bits.data() + static_cast<std::size_t>(image.Stride()) * (image.Height - 1 - y);
@@ -41,7 +43,8 @@ std::vector<std::uint8_t> ToRgba(const codecs::TDibImage& image) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   if (argc != 3) {
     std::cerr << "usage: decode-picture FILE OUT.png\n";
     return 2;

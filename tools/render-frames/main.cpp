@@ -50,7 +50,8 @@ int main(int argc, char** argv)
       if (!ParseCount(value, options.Frames)) return Usage("--frames needs a whole number");
       haveFrames = true;
     } else if (arg == "--period") {
-      if (!ParseCount(value, options.Period) || options.Period < 25) return Usage("--period needs a whole number of at least 25");
+      if (!ParseCount(value, options.Period) || options.Period < 25)
+        return Usage("--period needs a whole number of at least 25");
     } else if (arg == "--start") {
       if (!ParseCount(value, options.Start)) return Usage("--start needs a whole number below 2^32");
     } else if (arg == "--out") {

@@ -139,10 +139,10 @@ class TAbstractSuperDIB : public platform::TPersistent {
                            std::int32_t count, std::int32_t rows);
   virtual void BlitMasked(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack, std::int32_t dstBack,
                           std::int32_t count, std::int32_t rows);
-  virtual void BlitMaskedOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
-                                 std::int32_t dstBack, std::int32_t count, std::int32_t rows);
-  virtual void BlitTransparent(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
-                               std::int32_t dstBack, std::int32_t count, std::int32_t rows);
+  virtual void BlitMaskedOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack, std::int32_t dstBack,
+                                 std::int32_t count, std::int32_t rows);
+  virtual void BlitTransparent(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack, std::int32_t dstBack,
+                               std::int32_t count, std::int32_t rows);
   virtual void BlitTransparentOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                       std::int32_t dstBack, std::int32_t count, std::int32_t rows);
 

@@ -24,8 +24,8 @@ struct TIndexRegion {
 // Clips the w x h rectangle at (srcX, srcY) to a surfaceWidth x surfaceHeight
 // surface. False, and nothing to draw, when the corner lies outside the
 // surface or w or h is below 1.
-bool ClipIndexRegion(std::uint16_t surfaceWidth, std::uint16_t surfaceHeight, std::uint16_t srcX,
-                     std::uint16_t srcY, std::int32_t w, std::int32_t h, TIndexRegion& region);
+bool ClipIndexRegion(std::uint16_t surfaceWidth, std::uint16_t surfaceHeight, std::uint16_t srcX, std::uint16_t srcY,
+                     std::int32_t w, std::int32_t h, TIndexRegion& region);
 
 // Bytes per index row: the width rounded up to a multiple of 4.
 constexpr std::int32_t IndexStride(std::int32_t width) { return (width + 3) & ~3; }

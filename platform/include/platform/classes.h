@@ -138,8 +138,8 @@ using TStreamProc = std::function<void(TStream&)>;
 class TFiler {
  public:
   virtual ~TFiler() = default;
-  virtual void DefineBinaryProperty(const std::string& name, TStreamProc readData,
-                                    TStreamProc writeData, bool hasData) = 0;
+  virtual void DefineBinaryProperty(const std::string& name, TStreamProc readData, TStreamProc writeData,
+                                    bool hasData) = 0;
 };
 
 // Frees a component the way its owner would: BeforeDestruction, then delete.

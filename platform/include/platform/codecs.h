@@ -66,7 +66,6 @@ TDibImage DecodeIcon(std::span<const std::uint8_t> file);
 // Writes an 8-bit PNG. channels is 3 (RGB) or 4 (RGBA); rows are given top row
 // first, width * channels bytes each. Throws ECodecError when the file cannot
 // be written.
-void WritePng(const std::string& path, int width, int height, int channels,
-              const std::uint8_t* topDownRows);
+void WritePng(const std::string& path, int width, int height, int channels, const std::uint8_t* topDownRows);
 
 }  // namespace platform::codecs

@@ -110,19 +110,18 @@ std::int32_t ReleaseDC(HWND window, HDC dc);
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
-                         void* section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD offset);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
 BOOL GdiFlush();
 std::int32_t GetDeviceCaps(HDC dc, int index);
 
-BOOL BitBlt(HDC dst, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-            HDC src, std::int32_t srcX, std::int32_t srcY, DWORD rop);
+BOOL BitBlt(HDC dst, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, HDC src,
+            std::int32_t srcX, std::int32_t srcY, DWORD rop);
 
-std::int32_t SetDIBitsToDevice(HDC dc, std::int32_t x, std::int32_t y, DWORD width, DWORD height,
-                               std::int32_t srcX, std::int32_t srcY, UINT startScan, UINT scanLines,
-                               const void* bits, const BITMAPINFO* info, UINT usage);
+std::int32_t SetDIBitsToDevice(HDC dc, std::int32_t x, std::int32_t y, DWORD width, DWORD height, std::int32_t srcX,
+                               std::int32_t srcY, UINT startScan, UINT scanLines, const void* bits,
+                               const BITMAPINFO* info, UINT usage);
 
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);

@@ -77,8 +77,8 @@ class TGraphic : public TPersistent {
 
  protected:
   // Takes over decoded pixels: a new DIB section in the memory context.
-  void SetPixels(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
-                 const std::vector<RGBQUAD>& colors, const std::vector<std::uint8_t>& bottomUpBits);
+  void SetPixels(std::int32_t width, std::int32_t height, std::uint16_t bitCount, const std::vector<RGBQUAD>& colors,
+                 const std::vector<std::uint8_t>& bottomUpBits);
 
  private:
   void Release();

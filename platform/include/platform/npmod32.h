@@ -44,5 +44,4 @@ std::int32_t ModPlug_IsReady(ModPlugHandle instance);
 std::int32_t ModPlug_IsPlaying(ModPlugHandle instance);
 // position: milliseconds from the start of the module.
 std::int32_t ModPlug_SetCurrentPosition(ModPlugHandle instance, std::int32_t position);
-
 }

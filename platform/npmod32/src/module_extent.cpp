@@ -8,7 +8,7 @@ namespace npmod32 {
 namespace {
 
 class TReader {
-public:
+ public:
   explicit TReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   bool Has(std::uint64_t offset, std::uint64_t count) const
@@ -17,21 +17,18 @@ public:
   }
   std::optional<std::uint32_t> U8(std::uint64_t at) const
   {
-    if (!Has(at, 1))
-      return std::nullopt;
+    if (!Has(at, 1)) return std::nullopt;
     return bytes_[at];
   }
   std::optional<std::uint32_t> U16(std::uint64_t at) const
   {
-    if (!Has(at, 2))
-      return std::nullopt;
+    if (!Has(at, 2)) return std::nullopt;
     return static_cast<std::uint32_t>(bytes_[at] | bytes_[at + 1] << 8);
   }
   std::optional<std::uint32_t> U32(std::uint64_t at) const
   {
     const auto lo = U16(at), hi = U16(at + 2);
-    if (!lo || !hi)
-      return std::nullopt;
+    if (!lo || !hi) return std::nullopt;
     return *lo | *hi << 16;
   }
   bool Matches(std::uint64_t at, const char* text) const
@@ -40,7 +37,7 @@ public:
     return Has(at, n) && std::memcmp(bytes_.data() + at, text, n) == 0;
   }
 
-private:
+ private:
   std::span<const std::uint8_t> bytes_;
 };
 
@@ -48,38 +45,31 @@ std::uint64_t S3MExtent(const TReader& r)
 {
   const auto orders = r.U16(0x20), instruments = r.U16(0x22), patterns = r.U16(0x24);
   const auto defaultPan = r.U8(0x35);
-  if (!orders || !instruments || !patterns || !defaultPan)
-    return kBrokenLayout;
+  if (!orders || !instruments || !patterns || !defaultPan) return kBrokenLayout;
   const std::uint64_t instrumentTable = 0x60 + std::uint64_t{*orders};
   const std::uint64_t patternTable = instrumentTable + 2 * std::uint64_t{*instruments};
   std::uint64_t extent = patternTable + 2 * std::uint64_t{*patterns} + (*defaultPan == 252 ? 32 : 0);
-  if (!r.Has(0, extent))
-    return kBrokenLayout;
+  if (!r.Has(0, extent)) return kBrokenLayout;
 
   for (std::uint32_t i = 0; i < *instruments; ++i) {
     const std::uint64_t at = std::uint64_t{*r.U16(instrumentTable + 2 * i)} * 16;
-    if (at == 0)
-      continue;
+    if (at == 0) continue;
     const auto type = r.U8(at);
     const auto segmentHigh = r.U8(at + 0x0D), segmentLow = r.U16(at + 0x0E);
     const auto length = r.U32(at + 0x10);
     const auto flags = r.U8(at + 0x1F);
-    if (!type || !segmentHigh || !segmentLow || !length || !flags || !r.Has(at, 0x50))
-      return kBrokenLayout;
+    if (!type || !segmentHigh || !segmentLow || !length || !flags || !r.Has(at, 0x50)) return kBrokenLayout;
     extent = std::max(extent, at + 0x50);
-    if (*type != 1 || *length == 0)
-      continue;  // an empty slot or an AdLib instrument, which has no data
+    if (*type != 1 || *length == 0) continue;  // an empty slot or an AdLib instrument, which has no data
     const std::uint64_t data = (std::uint64_t{*segmentHigh} << 16 | *segmentLow) * 16;
     const std::uint64_t frameBytes = (*flags & 4 ? 2 : 1) * (*flags & 2 ? 2 : 1);
     extent = std::max(extent, data + *length * frameBytes);
   }
   for (std::uint32_t i = 0; i < *patterns; ++i) {
     const std::uint64_t at = std::uint64_t{*r.U16(patternTable + 2 * i)} * 16;
-    if (at == 0)
-      continue;
+    if (at == 0) continue;
     const auto packed = r.U16(at);  // counts itself
-    if (!packed)
-      return kBrokenLayout;
+    if (!packed) return kBrokenLayout;
     extent = std::max(extent, at + std::max<std::uint64_t>(*packed, 2));
   }
   return extent;
@@ -89,35 +79,30 @@ std::uint64_t XMExtent(const TReader& r)
 {
   const auto headerSize = r.U32(60);
   const auto patterns = r.U16(70), instruments = r.U16(72);
-  if (!headerSize || !patterns || !instruments || *patterns > 256 || *instruments > 128)
-    return kBrokenLayout;
+  if (!headerSize || !patterns || !instruments || *patterns > 256 || *instruments > 128) return kBrokenLayout;
   std::uint64_t at = 60 + std::uint64_t{*headerSize};
   for (std::uint32_t i = 0; i < *patterns; ++i) {
     const auto headerLength = r.U32(at);
     const auto packed = r.U16(at + 7);
-    if (!headerLength || !packed || *headerLength < 9)
-      return kBrokenLayout;
+    if (!headerLength || !packed || *headerLength < 9) return kBrokenLayout;
     at += *headerLength + std::uint64_t{*packed};
   }
   for (std::uint32_t i = 0; i < *instruments; ++i) {
     const auto size = r.U32(at);
     const auto samples = r.U16(at + 27);
-    if (!size || !samples || *samples > 16)
-      return kBrokenLayout;
+    if (!size || !samples || *samples > 16) return kBrokenLayout;
     if (*samples == 0) {
       at += std::max<std::uint64_t>(*size, 29);
       continue;
     }
     const auto sampleHeaderSize = r.U32(at + 29);
-    if (!sampleHeaderSize || *sampleHeaderSize < 18)
-      return kBrokenLayout;
+    if (!sampleHeaderSize || *sampleHeaderSize < 18) return kBrokenLayout;
     at += *size;
     std::uint64_t data = 0;
     for (std::uint32_t s = 0; s < *samples; ++s) {
       const auto length = r.U32(at);
       const auto packing = r.U8(at + 17);
-      if (!length || !packing)
-        return kBrokenLayout;
+      if (!length || !packing) return kBrokenLayout;
       // 0xAD marks 4-bit ADPCM: a 16-byte table, then half a byte a sample.
       data += *packing == 0xAD ? (std::uint64_t{*length} + 1) / 2 + 16 : *length;
       at += *sampleHeaderSize;
@@ -132,10 +117,8 @@ std::uint64_t XMExtent(const TReader& r)
 std::uint64_t ModuleExtent(std::span<const std::uint8_t> bytes)
 {
   const TReader r(bytes);
-  if (r.Matches(0x2C, "SCRM"))
-    return S3MExtent(r);
-  if (r.Matches(0, "Extended Module: "))
-    return XMExtent(r);
+  if (r.Matches(0x2C, "SCRM")) return S3MExtent(r);
+  if (r.Matches(0, "Extended Module: ")) return XMExtent(r);
   return kNotTracked;
 }
 

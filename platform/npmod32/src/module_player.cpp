@@ -14,21 +14,19 @@ namespace {
 // Holds the device lock for a scope; with no device there is no callback to
 // keep out.
 class TDeviceLock {
-public:
+ public:
   explicit TDeviceLock(SDL_AudioDeviceID device) : device_(device)
   {
-    if (device_)
-      SDL_LockAudioDevice(device_);
+    if (device_) SDL_LockAudioDevice(device_);
   }
   ~TDeviceLock()
   {
-    if (device_)
-      SDL_UnlockAudioDevice(device_);
+    if (device_) SDL_UnlockAudioDevice(device_);
   }
   TDeviceLock(const TDeviceLock&) = delete;
   TDeviceLock& operator=(const TDeviceLock&) = delete;
 
-private:
+ private:
   SDL_AudioDeviceID device_;
 };
 
@@ -36,11 +34,9 @@ bool ReadModuleFile(const char* path, std::vector<std::uint8_t>& bytes)
 {
   std::error_code error;
   const std::filesystem::path file(path);
-  if (!std::filesystem::is_regular_file(file, error))
-    return false;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size == 0 || size > kMaxModuleBytes)
-    return false;
+  if (error || size == 0 || size > kMaxModuleBytes) return false;
   std::ifstream in(file, std::ios::binary);
   try {
     bytes.resize(static_cast<std::size_t>(size));
@@ -56,29 +52,24 @@ bool ReadModuleFile(const char* path, std::vector<std::uint8_t>& bytes)
 TModulePlayer::TModulePlayer(const TPlugParameters& parameters) : parameters_(parameters)
 {
   context_ = xmp_create_context();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    audioJoined_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audioJoined_ = true;
 }
 
 TModulePlayer::~TModulePlayer()
 {
-  if (device_)
-    SDL_CloseAudioDevice(device_);
+  if (device_) SDL_CloseAudioDevice(device_);
   device_ = 0;
   if (context_) {
     Unload();
     xmp_free_context(context_);
   }
-  if (audioJoined_)
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audioJoined_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void TModulePlayer::OpenDevice()
 {
-  if (!audioJoined_ && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    audioJoined_ = true;
-  if (!audioJoined_)
-    return;
+  if (!audioJoined_ && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audioJoined_ = true;
+  if (!audioJoined_) return;
   SDL_AudioSpec wanted{};
   wanted.freq = kOutputRate;
   wanted.format = AUDIO_S16SYS;
@@ -131,16 +122,12 @@ bool TModulePlayer::Load(const char* path)
   const std::uint64_t extent = readable ? ModuleExtent(bytes) : kBrokenLayout;
   const bool complete = extent != kBrokenLayout && extent <= bytes.size();
 
-  if (device_)
-    SDL_PauseAudioDevice(device_, 1);
+  if (device_) SDL_PauseAudioDevice(device_, 1);
   {
     TDeviceLock lock(device_);
-    if (context_)
-      Unload();
-    if (!readable || !complete)
-      return false;
-    if (xmp_load_module_from_memory(context_, bytes.data(), static_cast<long>(bytes.size())) != 0)
-      return false;
+    if (context_) Unload();
+    if (!readable || !complete) return false;
+    if (xmp_load_module_from_memory(context_, bytes.data(), static_cast<long>(bytes.size())) != 0) return false;
     if (xmp_start_player(context_, kOutputRate, 0) != 0) {
       xmp_release_module(context_);
       return false;
@@ -150,8 +137,7 @@ bool TModulePlayer::Load(const char* path)
   }
   // The device opens with the first module and stays open, paused whenever
   // nothing plays.
-  if (!device_)
-    OpenDevice();
+  if (!device_) OpenDevice();
   return true;
 }
 
@@ -170,14 +156,11 @@ void TModulePlayer::Rewind()
 
 void TModulePlayer::Play()
 {
-  if (!device_)
-    return;
+  if (!device_) return;
   {
     TDeviceLock lock(device_);
-    if (!loaded_)
-      return;
-    if (finished_)
-      Rewind();
+    if (!loaded_) return;
+    if (finished_) Rewind();
     playing_ = loaded_;
   }
   SDL_PauseAudioDevice(device_, 0);
@@ -185,8 +168,7 @@ void TModulePlayer::Play()
 
 void TModulePlayer::Stop()
 {
-  if (!device_)
-    return;
+  if (!device_) return;
   SDL_PauseAudioDevice(device_, 1);
   TDeviceLock lock(device_);
   playing_ = false;
@@ -207,12 +189,9 @@ bool TModulePlayer::IsPlaying()
 void TModulePlayer::Seek(std::int32_t milliseconds)
 {
   TDeviceLock lock(device_);
-  if (!loaded_)
-    return;
-  if (finished_)
-    Rewind();
-  if (loaded_)
-    xmp_seek_time(context_, milliseconds < 0 ? 0 : milliseconds);
+  if (!loaded_) return;
+  if (finished_) Rewind();
+  if (loaded_) xmp_seek_time(context_, milliseconds < 0 ? 0 : milliseconds);
 }
 
 }  // namespace npmod32

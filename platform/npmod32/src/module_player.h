@@ -37,7 +37,7 @@ inline constexpr int kOutputRate = 44100;
 inline constexpr std::uint64_t kMaxModuleBytes = 64ull * 1024 * 1024;
 
 class TModulePlayer {
-public:
+ public:
   explicit TModulePlayer(const TPlugParameters& parameters);
   ~TModulePlayer();
   TModulePlayer(const TModulePlayer&) = delete;
@@ -51,7 +51,7 @@ public:
   void Seek(std::int32_t milliseconds);
   void SetWindow(void* window) { window_ = window; }
 
-private:
+ private:
   static void AudioCallback(void* self, Uint8* stream, int length);
   void Render(Uint8* stream, int length);
   void OpenDevice();

@@ -15,7 +15,7 @@
 namespace {
 
 class THandleTable {
-public:
+ public:
   std::mutex Lock;
 
   ModPlugHandle Add(std::unique_ptr<npmod32::TModulePlayer> player)
@@ -36,14 +36,13 @@ public:
   std::unique_ptr<npmod32::TModulePlayer> Remove(ModPlugHandle handle)
   {
     const auto it = players_.find(handle);
-    if (it == players_.end())
-      return nullptr;
+    if (it == players_.end()) return nullptr;
     std::unique_ptr<npmod32::TModulePlayer> player = std::move(it->second);
     players_.erase(it);
     return player;
   }
 
-private:
+ private:
   std::map<ModPlugHandle, std::unique_ptr<npmod32::TModulePlayer>> players_;
   ModPlugHandle last_ = 0;
 };

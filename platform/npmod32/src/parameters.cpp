@@ -9,20 +9,17 @@ namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
-  if (a.size() != b.size())
-    return false;
+  if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (x != b[i])
-      return false;
+    if (x != b[i]) return false;
   }
   return true;
 }
 
 std::optional<std::uint32_t> ParseWebColour(std::string_view v)
 {
-  if (v.size() != 7 || v[0] != '#')
-    return std::nullopt;
+  if (v.size() != 7 || v[0] != '#') return std::nullopt;
   std::uint32_t colour = 0;
   for (char c : v.substr(1)) {
     unsigned digit;
@@ -41,8 +38,7 @@ std::optional<std::uint32_t> ParseWebColour(std::string_view v)
 
 void SetColour(std::uint32_t& field, std::string_view value)
 {
-  if (const auto colour = ParseWebColour(value))
-    field = *colour;
+  if (const auto colour = ParseWebColour(value)) field = *colour;
 }
 
 void Apply(TPlugParameters& p, std::string_view name, std::string_view value)
@@ -72,20 +68,17 @@ void Apply(TPlugParameters& p, std::string_view name, std::string_view value)
 TPlugParameters ParsePlugParameters(const char* text)
 {
   TPlugParameters p;
-  if (!text)
-    return p;
+  if (!text) return p;
   std::string_view rest(text, strnlen(text, kMaxParameterText));
   while (!rest.empty()) {
     const std::size_t nameEnd = rest.find('|');
-    if (nameEnd == std::string_view::npos)
-      break;  // a name without a value
+    if (nameEnd == std::string_view::npos) break;  // a name without a value
     const std::string_view name = rest.substr(0, nameEnd);
     rest.remove_prefix(nameEnd + 1);
     const std::size_t valueEnd = rest.find('|');
     const std::string_view value = rest.substr(0, valueEnd);
     Apply(p, name, value);
-    if (valueEnd == std::string_view::npos)
-      break;
+    if (valueEnd == std::string_view::npos) break;
     rest.remove_prefix(valueEnd + 1);
   }
   return p;

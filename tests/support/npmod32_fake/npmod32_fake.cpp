@@ -30,8 +30,7 @@ void Record(const char* function, std::uint32_t handle, const char* text = nullp
   call.Handle = handle;
   if (hasText) {
     call.TextIsNull = text == nullptr;
-    if (text)
-      call.Text = text;
+    if (text) call.Text = text;
   }
   call.Value = value;
   Script().Calls.push_back(std::move(call));
@@ -44,8 +43,7 @@ std::vector<Call>& Calls() { return Script().Calls; }
 std::vector<std::string> CallNames()
 {
   std::vector<std::string> names;
-  for (const Call& c : Script().Calls)
-    names.push_back(c.Function);
+  for (const Call& c : Script().Calls) names.push_back(c.Function);
   return names;
 }
 

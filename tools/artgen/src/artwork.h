@@ -46,10 +46,12 @@ TBytes RepackHuffmanTables(const TBytes& jpeg);
 TBytes MakeIccProfile();
 
 // Little-endian and big-endian appenders for the file writers.
-inline void PutLe(TBytes& out, std::uint64_t v, int bytes) {
+inline void PutLe(TBytes& out, std::uint64_t v, int bytes)
+{
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-inline void PutBe(TBytes& out, std::uint64_t v, int bytes) {
+inline void PutBe(TBytes& out, std::uint64_t v, int bytes)
+{
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 

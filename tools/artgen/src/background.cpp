@@ -32,7 +32,8 @@ double CornerDistance(double x, double y) { return kCorner.Distance(x, y) + 3.5 
 
 // Unit vector pointing out of a shape, from its distance field.
 template <typename F>
-void Normal(F distance, double x, double y, double& nx, double& ny) {
+void Normal(F distance, double x, double y, double& nx, double& ny)
+{
   nx = distance(x + 0.5, y) - distance(x - 0.5, y);
   ny = distance(x, y + 0.5) - distance(x, y - 0.5);
   const double len = std::hypot(nx, ny);
@@ -44,9 +45,13 @@ double Facing(double nx, double ny) { return (-nx - ny) * 0.7071; }
 
 // Colour of the stone starts some way from the black field: an 8 x 8 block of
 // chroma (16 x 16 pixels) that touches the field holds only grey values.
-double TintWeight(double x, double y) { return Smoothstep(14, 24, std::max(x - (kBlackRight + 1), y - (kBlackBottom + 1))); }
+double TintWeight(double x, double y)
+{
+  return Smoothstep(14, 24, std::max(x - (kBlackRight + 1), y - (kBlackBottom + 1)));
+}
 
-TRgb StoneTexture(double x, double y) {
+TRgb StoneTexture(double x, double y)
+{
   const double grain = Fbm(x, y, 14, 4, 11);
   const double fleck = Hash01(static_cast<std::int64_t>(std::floor(x)), static_cast<std::int64_t>(std::floor(y)), 12);
   double k = 0.78 + 0.42 * grain;
@@ -58,7 +63,8 @@ TRgb StoneTexture(double x, double y) {
   return Mix({grey, grey, grey}, stone, TintWeight(x, y));
 }
 
-TRgb PanelTexture(double x, double y) {
+TRgb PanelTexture(double x, double y)
+{
   const double mottle = Fbm(x, y, 46, 5, 21);
   const double cloud = Fbm(x + 300, y, 90, 2, 22) - 0.5;
   const double k = 0.74 + 0.52 * mottle;
@@ -66,7 +72,8 @@ TRgb PanelTexture(double x, double y) {
 }
 
 // One frame with its panel, at depth `t` pixels inside the frame's edge.
-TRgb Frame(double t, double facing, double x, double y) {
+TRgb Frame(double t, double facing, double x, double y)
+{
   if (t < 6) {
     const double v = 2.5 + 2.4 * t;  // dark, neutral outer edge
     return {v, v, v};
@@ -81,20 +88,23 @@ TRgb Frame(double t, double facing, double x, double y) {
   return Mix(stone * 0.28, panel * (0.62 + 0.38 * Smoothstep(23.5, 31, t)), Smoothstep(23.5, 24.5, t));
 }
 
-TRgb BrushedMetal(double x, double y) {
+TRgb BrushedMetal(double x, double y)
+{
   const double streak = Fbm(x, y, 1.6, 3, 31, 28);
   const double sheen = 0.5 + 0.5 * std::sin((x * 0.8 - y) * 0.045);
   const double k = 0.86 + 0.12 * streak + 0.08 * sheen;
   return kMetal * k;
 }
 
-TRgb Rivet(double dx, double dy, double r, TRgb base) {
+TRgb Rivet(double dx, double dy, double r, TRgb base)
+{
   const double d = std::hypot(dx, dy) / r;
   const double light = Clamp01(0.6 - 0.6 * (dx + dy) / (r * 1.4));
   return Mix(base * 0.55, TRgb{236, 228, 226} * (0.55 + 0.55 * light), Smoothstep(1.0, 0.75, d));
 }
 
-TRgb CornerPiece(double t, double facing, double x, double y) {
+TRgb CornerPiece(double t, double facing, double x, double y)
+{
   // The border turns from the frames' grey-green into violet round the bend.
   const double bend = Smoothstep(120, 20, std::hypot(x - 510, y - 314));
   const TRgb border = Mix(kBorderGreen, kBorderViolet, bend);
@@ -113,7 +123,8 @@ TRgb CornerPiece(double t, double facing, double x, double y) {
   return metal;
 }
 
-TRgb Shade(double x, double y) {
+TRgb Shade(double x, double y)
+{
   const double dc = CornerDistance(x, y);
   double nx, ny;
   if (dc < 0) {
@@ -132,7 +143,8 @@ TRgb Shade(double x, double y) {
 
 // "press escape to leave" in the lower left of the bottom panel: the ink
 // fills columns 22..195 and rows 422..430.
-void PaintCaption(TCanvas& canvas) {
+void PaintCaption(TCanvas& canvas)
+{
   constexpr int left = 22, top = 422, width = 174, height = 9;
   const std::string font = std::string(ARTGEN_FONT_DIR) + "/DejaVuSans-Bold.ttf";
   TTextMask best;
@@ -140,7 +152,8 @@ void PaintCaption(TCanvas& canvas) {
   for (int size = 8; size <= 14; ++size)
     for (int tracking = 0; tracking <= 6; ++tracking) {
       TTextMask m = RenderText(font, "press escape to leave", size, tracking, 2, 1.3);
-      const int error = std::abs(m.InkBottom - m.InkTop + 1 - height) * 1000 + std::abs(m.InkRight - m.InkLeft + 1 - width);
+      const int error =
+          std::abs(m.InkBottom - m.InkTop + 1 - height) * 1000 + std::abs(m.InkRight - m.InkLeft + 1 - width);
       if (error < bestError) bestError = error, best = std::move(m);
     }
   if (bestError >= 1000) throw std::runtime_error("no font size sets the caption 9 pixels high");
@@ -156,7 +169,8 @@ void PaintCaption(TCanvas& canvas) {
 }
 
 // A 100 x 75 thumbnail, averaged from 6 x 6 blocks.
-TCanvas Thumbnail(const TCanvas& canvas) {
+TCanvas Thumbnail(const TCanvas& canvas)
+{
   TCanvas small(kWidth / 6, kHeight / 6);
   for (int y = 0; y < small.Height(); ++y)
     for (int x = 0; x < small.Width(); ++x) {
@@ -169,7 +183,8 @@ TCanvas Thumbnail(const TCanvas& canvas) {
 }
 
 // Image-editor resources: the resolution and the thumbnail.
-TBytes EditorResources(const TCanvas& thumbnail) {
+TBytes EditorResources(const TCanvas& thumbnail)
+{
   const TBytes jpeg = EncodeBaselineJpeg(thumbnail, 80);
   const std::string sig = "Photoshop 3.0";
   TBytes out(sig.begin(), sig.end());
@@ -187,7 +202,8 @@ TBytes EditorResources(const TCanvas& thumbnail) {
   PutBe(resolution, 72u << 16, 4), PutBe(resolution, 1, 2), PutBe(resolution, 1, 2);
   resource(0x03ED, resolution);
   TBytes thumb;
-  const std::uint32_t w = static_cast<std::uint32_t>(thumbnail.Width()), h = static_cast<std::uint32_t>(thumbnail.Height());
+  const std::uint32_t w = static_cast<std::uint32_t>(thumbnail.Width()),
+                      h = static_cast<std::uint32_t>(thumbnail.Height());
   const std::uint32_t rowBytes = (w * 24 + 31) / 32 * 4;
   PutBe(thumb, 1, 4);  // JFIF data
   PutBe(thumb, w, 4), PutBe(thumb, h, 4), PutBe(thumb, rowBytes, 4);
@@ -200,7 +216,8 @@ TBytes EditorResources(const TCanvas& thumbnail) {
 
 }  // namespace
 
-TCanvas PaintBackground() {
+TCanvas PaintBackground()
+{
   TCanvas canvas(kWidth, kHeight);
   constexpr int n = 3;  // supersampling per axis
   for (int y = 0; y < kHeight; ++y)
@@ -214,7 +231,8 @@ TCanvas PaintBackground() {
   return canvas;
 }
 
-TBytes MakeBackground() {
+TBytes MakeBackground()
+{
   const TCanvas canvas = PaintBackground();
   const std::string comment = "Orbits background, painted by artgen";
   const std::vector<TJpegMarker> markers = {

@@ -7,7 +7,8 @@ namespace artgen {
 
 // File header and 40-byte information header of an uncompressed bottom-up
 // bitmap with `colours` palette entries to follow.
-inline TBytes BitmapHeaders(int width, int height, int bitCount, int colours, int pixelsPerMetre) {
+inline TBytes BitmapHeaders(int width, int height, int bitCount, int colours, int pixelsPerMetre)
+{
   const std::uint32_t stride = (static_cast<std::uint32_t>(width) * bitCount + 31) / 32 * 4;
   const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
   const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(colours);

@@ -14,7 +14,8 @@ constexpr double kCentre = 32, kDisc = 31, kBead = 24;
 struct TVec {
   double X, Y, Z;
 };
-TVec Normalise(TVec v) {
+TVec Normalise(TVec v)
+{
   const double l = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
   return {v.X / l, v.Y / l, v.Z / l};
 }
@@ -23,7 +24,8 @@ double Dot(TVec a, TVec b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
 const TVec kLight = Normalise({-0.55, -0.65, 0.55});
 const TVec kHalf = Normalise({kLight.X, kLight.Y, kLight.Z + 1});
 
-TRgb Bead(double px, double py) {
+TRgb Bead(double px, double py)
+{
   const double rr = std::min(px * px + py * py, 1.0);
   const TVec n{px, py, std::sqrt(1 - rr)};
   const double diffuse = std::max(0.0, Dot(n, kLight));
@@ -38,7 +40,8 @@ TRgb Bead(double px, double py) {
   return Mix(c, {250, 252, 246}, Clamp01(specular * 1.15));
 }
 
-TRgb Ring(double dx, double dy, double r) {
+TRgb Ring(double dx, double dy, double r)
+{
   const double u = std::clamp((r - (kBead + kDisc) / 2) / ((kDisc - kBead) / 2), -1.0, 1.0);
   const TVec n = Normalise({dx / r * u, dy / r * u, std::sqrt(std::max(0.0, 1 - u * u)) + 0.05});
   const double diffuse = std::max(0.0, Dot(n, kLight));
@@ -51,7 +54,8 @@ TRgb Ring(double dx, double dy, double r) {
   return Mix(TRgb{26, 34, 30}, c, edge);
 }
 
-TRgb Shade(double x, double y) {
+TRgb Shade(double x, double y)
+{
   const double dx = x - kCentre, dy = y - kCentre;
   const double r = std::max(std::hypot(dx, dy), 1e-9);
   if (r < kBead) return Bead(dx / kBead, dy / kBead);
@@ -60,7 +64,8 @@ TRgb Shade(double x, double y) {
 
 }  // namespace
 
-TBytes MakeBubble() {
+TBytes MakeBubble()
+{
   TBytes out = BitmapHeaders(kSize, kSize, 24, 0, 2833);
   for (int row = kSize - 1; row >= 0; --row)  // bottom row first
     for (int x = 0; x < kSize; ++x) {

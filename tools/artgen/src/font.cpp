@@ -11,14 +11,16 @@
 namespace artgen {
 
 TTextMask RenderText(const std::string& fontFile, const std::string& text, double pixelSize, int tracking, int margin,
-                     double stretch, bool hinting) {
+                     double stretch, bool hinting)
+{
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   if (FT_Init_FreeType(&library)) throw std::runtime_error("FreeType does not start");
   struct TCleanup {
     FT_Library& L;
     FT_Face& F;
-    ~TCleanup() {
+    ~TCleanup()
+    {
       if (F) FT_Done_Face(F);
       FT_Done_FreeType(L);
     }
@@ -44,10 +46,15 @@ TTextMask RenderText(const std::string& fontFile, const std::string& text, doubl
       FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kern);
       penX += static_cast<int>(kern.x >> 6);
     }
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | (hinting ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING))) throw std::runtime_error("cannot render glyph");
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | (hinting ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING)))
+      throw std::runtime_error("cannot render glyph");
     const FT_GlyphSlot g = face->glyph;
-    TPlaced p{penX + g->bitmap_left, ascent - g->bitmap_top, static_cast<int>(g->bitmap.width),
-              static_cast<int>(g->bitmap.rows), g->bitmap.pitch, {}};
+    TPlaced p{penX + g->bitmap_left,
+              ascent - g->bitmap_top,
+              static_cast<int>(g->bitmap.width),
+              static_cast<int>(g->bitmap.rows),
+              g->bitmap.pitch,
+              {}};
     for (int y = 0; y < p.H; ++y)
       p.Pixels.insert(p.Pixels.end(), g->bitmap.buffer + y * p.Pitch, g->bitmap.buffer + y * p.Pitch + p.W);
     placed.push_back(std::move(p));

@@ -28,7 +28,8 @@ struct THuffTable {
   std::array<std::uint16_t, 256> Code{};
   std::array<std::uint8_t, 256> Length{};
 
-  void Derive() {
+  void Derive()
+  {
     std::int32_t code = 0, k = 0;
     for (int len = 1; len <= 16; ++len) {
       ValuePtr[len] = k;
@@ -45,7 +46,8 @@ struct THuffTable {
 
 // Code lengths for the given symbol counts, limited to 16 bits, with the
 // all-ones code left unused (the method of the JPEG standard, Annex K.2).
-THuffTable OptimalTable(std::array<long, 257> freq) {
+THuffTable OptimalTable(std::array<long, 257> freq)
+{
   std::array<int, 257> codeSize{}, others;
   others.fill(-1);
   freq[256] = 1;  // reserves one code point so that no code is all ones
@@ -94,7 +96,8 @@ THuffTable OptimalTable(std::array<long, 257> freq) {
 class TBitReader {
  public:
   TBitReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  int Bit() {
+  int Bit()
+  {
     if (count_ == 0) {
       acc_ = 0xFF;  // past the end: the fill bits are ones
       if (pos_ < size_) {
@@ -111,12 +114,14 @@ class TBitReader {
     --count_;
     return (acc_ >> count_) & 1;
   }
-  std::uint32_t Bits(int n) {
+  std::uint32_t Bits(int n)
+  {
     std::uint32_t v = 0;
     for (int i = 0; i < n; ++i) v = v << 1 | Bit();
     return v;
   }
-  std::uint8_t Decode(const THuffTable& t) {
+  std::uint8_t Decode(const THuffTable& t)
+  {
     std::int32_t code = Bit();
     for (int len = 1; len <= 16; ++len) {
       if (t.MaxCode[len] >= 0 && code <= t.MaxCode[len] && code >= t.MinCode[len])
@@ -135,13 +140,15 @@ class TBitReader {
 class TBitWriter {
  public:
   explicit TBitWriter(TBytes& out) : out_(out) {}
-  void Put(std::uint32_t bits, int n) {
+  void Put(std::uint32_t bits, int n)
+  {
     for (int i = n - 1; i >= 0; --i) {
       acc_ = acc_ << 1 | ((bits >> i) & 1);
       if (++count_ == 8) Flush();
     }
   }
-  void Finish() {
+  void Finish()
+  {
     while (count_ != 0) {
       acc_ = acc_ << 1 | 1;
       if (++count_ == 8) Flush();
@@ -149,7 +156,8 @@ class TBitWriter {
   }
 
  private:
-  void Flush() {
+  void Flush()
+  {
     out_.push_back(static_cast<std::uint8_t>(acc_));
     if ((acc_ & 0xFF) == 0xFF) out_.push_back(0);
     acc_ = 0;
@@ -180,7 +188,8 @@ int DivUp(int a, int b) { return (a + b - 1) / b; }
 
 }  // namespace
 
-TBytes RepackHuffmanTables(const TBytes& jpeg) {
+TBytes RepackHuffmanTables(const TBytes& jpeg)
+{
   if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) Fail("not a JPEG file");
   TBytes head;  // every segment before the first scan except the Huffman tables
   std::vector<TScan> scans;

@@ -8,18 +8,23 @@
 namespace artgen {
 namespace {
 
-void PutFixed(TBytes& out, double v) { PutBe(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 65536))), 4); }
+void PutFixed(TBytes& out, double v)
+{
+  PutBe(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 65536))), 4);
+}
 
 void PutTag(TBytes& out, const char* type) { out.insert(out.end(), type, type + 4), PutBe(out, 0, 4); }
 
-TBytes Xyz(double x, double y, double z) {
+TBytes Xyz(double x, double y, double z)
+{
   TBytes t;
   PutTag(t, "XYZ ");
   PutFixed(t, x), PutFixed(t, y), PutFixed(t, z);
   return t;
 }
 
-TBytes Description(const std::string& text) {
+TBytes Description(const std::string& text)
+{
   TBytes t;
   PutTag(t, "desc");
   PutBe(t, text.size() + 1, 4);
@@ -33,7 +38,8 @@ TBytes Description(const std::string& text) {
   return t;
 }
 
-TBytes Text(const std::string& text) {
+TBytes Text(const std::string& text)
+{
   TBytes t;
   PutTag(t, "text");
   t.insert(t.end(), text.begin(), text.end());
@@ -41,7 +47,8 @@ TBytes Text(const std::string& text) {
   return t;
 }
 
-TBytes Curve(double gamma) {
+TBytes Curve(double gamma)
+{
   TBytes t;
   PutTag(t, "curv");
   PutBe(t, 1, 4);
@@ -52,7 +59,8 @@ TBytes Curve(double gamma) {
 
 }  // namespace
 
-TBytes MakeIccProfile() {
+TBytes MakeIccProfile()
+{
   const TBytes curve = Curve(2.2);
   // Tags that share data point at one copy of it.
   struct TTag {

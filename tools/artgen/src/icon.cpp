@@ -15,25 +15,37 @@ constexpr int kOpaque = kSize * kSize - 349;
 
 // The standard 16-colour palette, as red, green, blue.
 constexpr std::uint8_t kPalette[16][3] = {
-    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
-enum : std::uint8_t { Black = 0, DarkRed = 1, Navy = 4, Silver = 7, Grey = 8, Red = 9, Yellow = 11, Blue = 12, White = 15 };
+enum : std::uint8_t {
+  Black = 0,
+  DarkRed = 1,
+  Navy = 4,
+  Silver = 7,
+  Grey = 8,
+  Red = 9,
+  Yellow = 11,
+  Blue = 12,
+  White = 15
+};
 
 // 4 x 4 ordered dither thresholds.
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 // Distance from point (px, py) to the segment (ax, ay)-(bx, by), and where
 // along it the nearest point lies (0..1).
-double SegmentDistance(double px, double py, double ax, double ay, double bx, double by, double& along) {
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by, double& along)
+{
   const double dx = bx - ax, dy = by - ay;
   along = Clamp01(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy));
   return std::hypot(px - ax - along * dx, py - ay - along * dy);
 }
 
 // The torch's colour at a pixel, or -1 where it does not cover it.
-int Torch(double x, double y) {
+int Torch(double x, double y)
+{
   // Flame: a tongue along the torch's axis, up and to the right from the
   // collar, widest a third of the way up and pointed at its tip, with a
   // flicker along its sides.
@@ -58,7 +70,7 @@ int Torch(double x, double y) {
   if (d < halfWidth + 1.0) {
     if (d >= halfWidth) return Black;
     const double across = ((x - 5.5) + (y - 26.5)) * 0.7071 - (along * ((17.0 - 5.5) + (15.0 - 26.5)) * 0.7071);
-    if (along > 0.86) return Grey;               // collar
+    if (along > 0.86) return Grey;                 // collar
     if (across < -halfWidth * 0.25) return White;  // lit edge
     return across < halfWidth * 0.45 ? Silver : Grey;
   }
@@ -67,7 +79,8 @@ int Torch(double x, double y) {
 
 }  // namespace
 
-TBytes MakeIcon() {
+TBytes MakeIcon()
+{
   std::uint8_t colour[kSize][kSize];
   bool opaque[kSize][kSize] = {};
   int count = 0;
@@ -97,9 +110,9 @@ TBytes MakeIcon() {
   constexpr std::uint32_t colourBytes = kSize * kSize / 2, maskBytes = kSize * 4;
   constexpr std::uint32_t imageBytes = 40 + 16 * 4 + colourBytes + maskBytes;
   TBytes out;
-  PutLe(out, 0, 2);  // reserved
-  PutLe(out, 1, 2);  // icon
-  PutLe(out, 1, 2);  // one image
+  PutLe(out, 0, 2);                             // reserved
+  PutLe(out, 1, 2);                             // icon
+  PutLe(out, 1, 2);                             // one image
   out.insert(out.end(), {kSize, kSize, 4, 0});  // width, height, colour count field, reserved
   PutLe(out, 1, 2);                             // planes
   PutLe(out, 4, 2);                             // bits per pixel
@@ -116,7 +129,8 @@ TBytes MakeIcon() {
   for (const auto& c : kPalette) out.insert(out.end(), {c[2], c[1], c[0], 0});
   for (int y = kSize - 1; y >= 0; --y)
     for (int x = 0; x < kSize; x += 2)
-      out.push_back(static_cast<std::uint8_t>((opaque[y][x] ? colour[y][x] : 0) << 4 | (opaque[y][x + 1] ? colour[y][x + 1] : 0)));
+      out.push_back(static_cast<std::uint8_t>((opaque[y][x] ? colour[y][x] : 0) << 4 |
+                                              (opaque[y][x + 1] ? colour[y][x + 1] : 0)));
   for (int y = kSize - 1; y >= 0; --y)
     for (int x = 0; x < kSize; x += 8) {
       std::uint8_t bits = 0;

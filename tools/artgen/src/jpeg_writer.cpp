@@ -1,7 +1,7 @@
 // JPEG encoding through libjpeg into memory.
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <jpeglib.h>
@@ -36,7 +36,8 @@ struct TSettings {
 
 // Plain data only between setjmp and the last libjpeg call.
 bool Encode(const TCanvas& canvas, const std::vector<std::uint8_t>& rgb, const TSettings& s, unsigned char** out,
-            unsigned long* size) {
+            unsigned long* size)
+{
   jpeg_compress_struct cinfo;
   TErrorManager err;
   cinfo.err = jpeg_std_error(&err.Base);
@@ -81,7 +82,8 @@ bool Encode(const TCanvas& canvas, const std::vector<std::uint8_t>& rgb, const T
   return true;
 }
 
-TBytes Run(const TCanvas& canvas, const TSettings& s) {
+TBytes Run(const TCanvas& canvas, const TSettings& s)
+{
   const std::vector<std::uint8_t> rgb = canvas.ToRgb8();
   unsigned char* data = nullptr;
   unsigned long size = 0;
@@ -95,10 +97,14 @@ TBytes Run(const TCanvas& canvas, const TSettings& s) {
 
 }  // namespace
 
-TBytes EncodeBaselineJpeg(const TCanvas& canvas, int quality) { return Run(canvas, {quality, false, nullptr, nullptr}); }
+TBytes EncodeBaselineJpeg(const TCanvas& canvas, int quality)
+{
+  return Run(canvas, {quality, false, nullptr, nullptr});
+}
 
 TBytes EncodeProgressiveJpeg(const TCanvas& canvas, int quality, const TBytes& iccProfile,
-                             const std::vector<TJpegMarker>& markers) {
+                             const std::vector<TJpegMarker>& markers)
+{
   return Run(canvas, {quality, true, &iccProfile, &markers});
 }
 

@@ -33,17 +33,20 @@ struct TBounds {
   int Width() const { return Right - Left + 1; }
   int Height() const { return Bottom - Top + 1; }
 };
-TBounds SolidBounds(const TTextMask& m, int threshold) {
+TBounds SolidBounds(const TTextMask& m, int threshold)
+{
   TBounds b;
   for (int y = 0; y < m.Height; ++y)
     for (int x = 0; x < m.Width; ++x)
       if (m.At(x, y) >= threshold)
-        b.Left = std::min(b.Left, x), b.Right = std::max(b.Right, x), b.Top = std::min(b.Top, y), b.Bottom = std::max(b.Bottom, y);
+        b.Left = std::min(b.Left, x), b.Right = std::max(b.Right, x), b.Top = std::min(b.Top, y),
+        b.Bottom = std::max(b.Bottom, y);
   return b;
 }
 
 // Glyph pixels placed so that the ink fills the box less the outline.
-std::vector<std::uint8_t> PlaceGlyphs(const TTextMask& m, const TBounds& b, int threshold) {
+std::vector<std::uint8_t> PlaceGlyphs(const TTextMask& m, const TBounds& b, int threshold)
+{
   std::vector<std::uint8_t> glyph(kWidth * kHeight, 0);
   for (int y = b.Top; y <= b.Bottom; ++y)
     for (int x = b.Left; x <= b.Right; ++x)
@@ -53,14 +56,16 @@ std::vector<std::uint8_t> PlaceGlyphs(const TTextMask& m, const TBounds& b, int 
 
 // Distance from each pixel centre to the nearest pixel with `value` in
 // `mask`, searched within `reach` pixels.
-std::vector<double> DistanceTo(const std::vector<std::uint8_t>& mask, std::uint8_t value, int reach) {
+std::vector<double> DistanceTo(const std::vector<std::uint8_t>& mask, std::uint8_t value, int reach)
+{
   std::vector<double> d(kWidth * kHeight, 1e9);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
       for (int j = -reach; j <= reach; ++j)
         for (int i = -reach; i <= reach; ++i) {
           const int sx = x + i, sy = y + j;
-          const bool hit = (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) ? value == 0 : mask[sy * kWidth + sx] == value;
+          const bool hit =
+              (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) ? value == 0 : mask[sy * kWidth + sx] == value;
           if (hit) d[y * kWidth + x] = std::min(d[y * kWidth + x], std::hypot(i, j));
         }
   return d;
@@ -75,12 +80,14 @@ constexpr double kStretch = 1.094;
 constexpr int kTracking = -1;
 constexpr int kCoverageCut = 128;
 
-TLayout Layout() {
+TLayout Layout()
+{
   const std::string font = std::string(ARTGEN_FONT_DIR) + "/DejaVuSans-Bold.ttf";
   const TTextMask m = RenderText(font, "ORBITS", kGlyphSize, kTracking, 4, kStretch, false);
   const TBounds b = SolidBounds(m, kCoverageCut);
   if (b.Width() != kRight - kLeft + 1 - 2 * kOutline || b.Height() != kBottom - kTop + 1 - 2 * kOutline)
-    throw std::runtime_error("logo: the glyphs measure " + std::to_string(b.Width()) + " x " + std::to_string(b.Height()));
+    throw std::runtime_error("logo: the glyphs measure " + std::to_string(b.Width()) + " x " +
+                             std::to_string(b.Height()));
   TLayout layout;
   layout.Glyph = PlaceGlyphs(m, b, kCoverageCut);
   const std::vector<double> toGlyph = DistanceTo(layout.Glyph, 1, kOutline);
@@ -91,7 +98,8 @@ TLayout Layout() {
     count += layout.Glyph[i] | layout.Outline[i];
   }
   if (count != kLetteringPixels)
-    throw std::runtime_error("logo: the lettering has " + std::to_string(count) + " pixels instead of " + std::to_string(kLetteringPixels));
+    throw std::runtime_error("logo: the lettering has " + std::to_string(count) + " pixels instead of " +
+                             std::to_string(kLetteringPixels));
   layout.Depth = DistanceTo(layout.Glyph, 0, 6);
   return layout;
 }
@@ -99,13 +107,17 @@ TLayout Layout() {
 // Chrome: a bright sky in the upper half of each letter, a dark horizon just
 // below the middle and a lighter ground reflection underneath; the whole
 // shading turns from silver-lilac on the left to purple on the right.
-TRgb Chrome(double u, double v, double depth, double bevel) {
+TRgb Chrome(double u, double v, double depth, double bevel)
+{
   const TRgb lilac{210, 200, 224}, purple{158, 120, 172};
   const TRgb base = Mix(lilac, purple, Smoothstep(0.05, 0.95, u));
   double k;
-  if (v < 0.52) k = 1.18 - 0.55 * Smoothstep(0.0, 0.52, v);
-  else if (v < 0.6) k = 0.42 + 0.1 * Smoothstep(0.52, 0.6, v);
-  else k = 0.55 + 0.5 * Smoothstep(0.6, 1.0, v);
+  if (v < 0.52)
+    k = 1.18 - 0.55 * Smoothstep(0.0, 0.52, v);
+  else if (v < 0.6)
+    k = 0.42 + 0.1 * Smoothstep(0.52, 0.6, v);
+  else
+    k = 0.55 + 0.5 * Smoothstep(0.6, 1.0, v);
   TRgb c = base * k;
   // Edges catch the light from the upper left and fall dark to the lower right.
   const double rim = Smoothstep(2.2, 0.6, depth);
@@ -120,7 +132,8 @@ struct TBox {
 // Median cut of the given colours into `count` boxes; returns the box of each
 // pixel and the mean colour of each box.
 void MedianCut(const std::vector<std::array<int, 3>>& colours, int count, std::vector<int>& boxOf,
-               std::vector<std::array<int, 3>>& means) {
+               std::vector<std::array<int, 3>>& means)
+{
   std::vector<std::vector<int>> boxes(1);
   boxes[0].resize(colours.size());
   std::iota(boxes[0].begin(), boxes[0].end(), 0);
@@ -180,7 +193,8 @@ void MedianCut(const std::vector<std::array<int, 3>>& colours, int count, std::v
 
 }  // namespace
 
-TBytes MakeLogo() {
+TBytes MakeLogo()
+{
   const TLayout layout = Layout();
   std::vector<int> pixels;
   std::vector<std::array<int, 3>> colours;
@@ -207,18 +221,22 @@ TBytes MakeLogo() {
       pixels.push_back(i);
       colours.push_back({ToByte(c.R), ToByte(c.G), ToByte(c.B)});
     }
-  if (static_cast<int>(pixels.size()) != kLetteringPixels) throw std::runtime_error("logo: lettering has the wrong size");
+  if (static_cast<int>(pixels.size()) != kLetteringPixels)
+    throw std::runtime_error("logo: lettering has the wrong size");
 
   std::vector<int> boxOf;
   std::vector<std::array<int, 3>> palette;
   MedianCut(colours, 255, boxOf, palette);
   std::vector<std::uint8_t> index(kWidth * kHeight, kYellowIndex);
-  for (std::size_t p = 0; p < pixels.size(); ++p) index[pixels[p]] = static_cast<std::uint8_t>(boxOf[p] < kYellowIndex ? boxOf[p] : boxOf[p] + 1);
+  for (std::size_t p = 0; p < pixels.size(); ++p)
+    index[pixels[p]] = static_cast<std::uint8_t>(boxOf[p] < kYellowIndex ? boxOf[p] : boxOf[p] + 1);
 
   TBytes out = BitmapHeaders(kWidth, kHeight, 8, 256, 2834);
   for (int e = 0; e < 256; ++e) {
-    const std::array<int, 3> c = e == kYellowIndex ? std::array<int, 3>{255, 255, 0} : palette[e < kYellowIndex ? e : e - 1];
-    out.insert(out.end(), {static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[0]), 0});
+    const std::array<int, 3> c =
+        e == kYellowIndex ? std::array<int, 3>{255, 255, 0} : palette[e < kYellowIndex ? e : e - 1];
+    out.insert(out.end(),
+               {static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[0]), 0});
   }
   for (int y = kHeight - 1; y >= 0; --y) {
     out.insert(out.end(), index.begin() + y * kWidth, index.begin() + (y + 1) * kWidth);

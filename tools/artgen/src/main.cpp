@@ -6,7 +6,8 @@
 
 #include "artwork.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   if (argc != 2) {
     std::cerr << "usage: artgen OUTDIR\n";
     return 2;

@@ -19,11 +19,15 @@ struct TRgb {
 
 constexpr TRgb operator+(TRgb a, TRgb b) { return {a.R + b.R, a.G + b.G, a.B + b.B}; }
 constexpr TRgb operator*(TRgb a, double k) { return {a.R * k, a.G * k, a.B * k}; }
-constexpr TRgb Mix(TRgb a, TRgb b, double t) { return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t}; }
+constexpr TRgb Mix(TRgb a, TRgb b, double t)
+{
+  return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
+}
 
 constexpr double Clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 // Hermite step from 0 at e0 to 1 at e1.
-inline double Smoothstep(double e0, double e1, double x) {
+inline double Smoothstep(double e0, double e1, double x)
+{
   const double t = Clamp01((x - e0) / (e1 - e0));
   return t * t * (3 - 2 * t);
 }
@@ -38,7 +42,8 @@ class TCanvas {
   TRgb& At(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
   const TRgb& At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
   // Rounded 8-bit R, G, B rows, top row first.
-  std::vector<std::uint8_t> ToRgb8() const {
+  std::vector<std::uint8_t> ToRgb8() const
+  {
     std::vector<std::uint8_t> out;
     out.reserve(pixels_.size() * 3);
     for (const TRgb& p : pixels_) out.insert(out.end(), {ToByte(p.R), ToByte(p.G), ToByte(p.B)});
@@ -51,8 +56,10 @@ class TCanvas {
 };
 
 // Hash of a lattice point and a seed to [0, 1).
-inline double Hash01(std::int64_t x, std::int64_t y, std::uint32_t seed) {
-  std::uint64_t h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
+inline double Hash01(std::int64_t x, std::int64_t y, std::uint32_t seed)
+{
+  std::uint64_t h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
+                    static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
                     (static_cast<std::uint64_t>(seed) << 32 | seed);
   h ^= h >> 31;
   h *= 0xBF58476D1CE4E5B9ull;
@@ -64,7 +71,8 @@ inline double Hash01(std::int64_t x, std::int64_t y, std::uint32_t seed) {
 
 // Smoothly interpolated value noise in [0, 1) with features `scale` pixels
 // across; `stretch` makes them longer along x than along y.
-inline double ValueNoise(double x, double y, double scale, std::uint32_t seed, double stretch = 1) {
+inline double ValueNoise(double x, double y, double scale, std::uint32_t seed, double stretch = 1)
+{
   x /= scale * stretch;
   y /= scale;
   const double fx = std::floor(x), fy = std::floor(y);
@@ -78,7 +86,8 @@ inline double ValueNoise(double x, double y, double scale, std::uint32_t seed, d
 
 // Sum of `octaves` noise layers, each half the size and weight of the last,
 // normalised to [0, 1).
-inline double Fbm(double x, double y, double scale, int octaves, std::uint32_t seed, double stretch = 1) {
+inline double Fbm(double x, double y, double scale, int octaves, std::uint32_t seed, double stretch = 1)
+{
   double sum = 0, weight = 1, total = 0;
   for (int i = 0; i < octaves; ++i) {
     sum += ValueNoise(x, y, scale, seed + 7919u * i, stretch) * weight;
@@ -96,7 +105,8 @@ struct TRoundBox {
   double Left, Top, Right, Bottom;
   double Radius[4] = {0, 0, 0, 0};
 
-  double Distance(double x, double y) const {
+  double Distance(double x, double y) const
+  {
     const double cx = (Left + Right) / 2, cy = (Top + Bottom) / 2;
     const double hx = (Right - Left) / 2, hy = (Bottom - Top) / 2;
     const double r = x < cx ? (y < cy ? Radius[0] : Radius[3]) : (y < cy ? Radius[1] : Radius[2]);

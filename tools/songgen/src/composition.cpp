@@ -18,7 +18,7 @@ constexpr std::uint8_t kHatPan = 10;
 
 constexpr int kRowsPerBar = 16;  // sixteenth notes in 4/4
 constexpr int kBarsPerPattern = kRowsPerPattern / kRowsPerBar;
-constexpr int kEchoDelay = 3;    // a dotted eighth
+constexpr int kEchoDelay = 3;  // a dotted eighth
 
 // Note names to numbers: Note("F#5").
 constexpr std::uint8_t Note(std::string_view name)
@@ -41,14 +41,18 @@ struct TChord {
 
 // A: Dmaj7, Bm9, Gmaj9, Aadd9. B: Gmaj9, F#m7, Em9, A9, which leads home to D.
 const std::array<TChord, 4> kVerse = {{
-    {{Note("F#3"), Note("A3"), Note("C#4")}, Note("D2"), {Note("D5"), Note("F#5"), Note("A5"), Note("C#6"), Note("E6")}},
+    {{Note("F#3"), Note("A3"), Note("C#4")},
+     Note("D2"),
+     {Note("D5"), Note("F#5"), Note("A5"), Note("C#6"), Note("E6")}},
     {{Note("F#3"), Note("A3"), Note("D4")}, Note("B1"), {Note("B4"), Note("D5"), Note("F#5"), Note("A5"), Note("C#6")}},
     {{Note("F#3"), Note("B3"), Note("D4")}, Note("G1"), {Note("G4"), Note("B4"), Note("D5"), Note("F#5"), Note("A5")}},
     {{Note("E3"), Note("A3"), Note("C#4")}, Note("A1"), {Note("A4"), Note("C#5"), Note("E5"), Note("A5"), Note("B5")}},
 }};
 const std::array<TChord, 4> kBridge = {{
     {{Note("F#3"), Note("B3"), Note("D4")}, Note("G1"), {Note("G4"), Note("B4"), Note("D5"), Note("F#5"), Note("A5")}},
-    {{Note("E3"), Note("A3"), Note("C#4")}, Note("F#1"), {Note("F#4"), Note("A4"), Note("C#5"), Note("E5"), Note("A5")}},
+    {{Note("E3"), Note("A3"), Note("C#4")},
+     Note("F#1"),
+     {Note("F#4"), Note("A4"), Note("C#5"), Note("E5"), Note("A5")}},
     {{Note("D3"), Note("G3"), Note("B3")}, Note("E2"), {Note("E4"), Note("G4"), Note("B4"), Note("D5"), Note("F#5")}},
     {{Note("E3"), Note("G3"), Note("C#4")}, Note("A1"), {Note("A4"), Note("C#5"), Note("E5"), Note("G5"), Note("B5")}},
 }};
@@ -61,8 +65,8 @@ struct TMelodyNote {
 using TMelody = std::vector<TMelodyNote>;
 
 const TMelody kMelodyIntro = {{0, 0, Note("A5")}, {1, 4, Note("F#5")}, {2, 0, Note("B5")}, {3, 8, Note("E5")}};
-const TMelody kMelodyVerse1 = {{0, 0, Note("F#5")}, {0, 6, Note("A5")}, {0, 12, Note("C#6")}, {1, 0, Note("D6")},
-                               {1, 8, Note("B5")},  {1, 12, Note("A5")}, {2, 0, Note("B5")}, {2, 6, Note("F#5")},
+const TMelody kMelodyVerse1 = {{0, 0, Note("F#5")}, {0, 6, Note("A5")},  {0, 12, Note("C#6")}, {1, 0, Note("D6")},
+                               {1, 8, Note("B5")},  {1, 12, Note("A5")}, {2, 0, Note("B5")},   {2, 6, Note("F#5")},
                                {2, 10, Note("D6")}, {3, 0, Note("C#6")}, {3, 6, Note("E6")}};
 const TMelody kMelodyVerse2 = {{0, 0, Note("A5")},  {0, 4, Note("C#6")}, {0, 8, Note("E6")}, {0, 14, Note("D6")},
                                {1, 0, Note("F#5")}, {1, 8, Note("A5")},  {2, 0, Note("D6")}, {2, 4, Note("B5")},
@@ -70,9 +74,9 @@ const TMelody kMelodyVerse2 = {{0, 0, Note("A5")},  {0, 4, Note("C#6")}, {0, 8, 
 const TMelody kMelodyBridge1 = {{0, 0, Note("D6")}, {0, 6, Note("B5")}, {0, 10, Note("F#6")}, {1, 0, Note("C#6")},
                                 {1, 8, Note("A5")}, {2, 0, Note("G5")}, {2, 4, Note("B5")},   {2, 8, Note("F#6")},
                                 {3, 0, Note("E6")}, {3, 8, Note("C#6")}};
-const TMelody kMelodyBridge2 = {{0, 0, Note("B5")},  {0, 8, Note("D6")}, {1, 0, Note("A5")},  {1, 6, Note("E6")},
+const TMelody kMelodyBridge2 = {{0, 0, Note("B5")},   {0, 8, Note("D6")}, {1, 0, Note("A5")}, {1, 6, Note("E6")},
                                 {1, 12, Note("C#6")}, {2, 0, Note("B5")}, {2, 8, Note("G5")}, {2, 12, Note("F#5")},
-                                {3, 0, Note("E5")},  {3, 4, Note("A5")}, {3, 8, Note("C#6")}};
+                                {3, 0, Note("E5")},   {3, 4, Note("A5")}, {3, 8, Note("C#6")}};
 
 struct TSection {
   const std::array<TChord, 4>* Chords;
@@ -93,16 +97,14 @@ const std::array<TSection, 8> kArrangement = {{
 }};
 
 class TArranger {
-public:
+ public:
   explicit TArranger(TSong& song) : song_(song) {}
 
   // Places a note with its panning; a position past the song's end is dropped.
-  void Play(int globalRow, int channel, std::uint8_t instrument, std::uint8_t note, int volume,
-            std::uint8_t pan)
+  void Play(int globalRow, int channel, std::uint8_t instrument, std::uint8_t note, int volume, std::uint8_t pan)
   {
     TCell* cell = At(globalRow, channel);
-    if (!cell)
-      return;
+    if (!cell) return;
     cell->Note = note;
     cell->Instrument = instrument;
     cell->Volume = static_cast<std::int8_t>(volume);
@@ -124,16 +126,14 @@ public:
 
   void Silence(int globalRow, int channel)
   {
-    if (TCell* cell = At(globalRow, channel))
-      cell->Volume = 0;
+    if (TCell* cell = At(globalRow, channel)) cell->Volume = 0;
   }
 
-private:
+ private:
   TCell* At(int globalRow, int channel)
   {
     const std::size_t pattern = static_cast<std::size_t>(globalRow / kRowsPerPattern);
-    if (pattern >= song_.Patterns.size())
-      return nullptr;
+    if (pattern >= song_.Patterns.size()) return nullptr;
     return &song_.Patterns[pattern].At(globalRow % kRowsPerPattern, channel);
   }
 
@@ -153,11 +153,9 @@ void ArrangeSection(TArranger& a, const TSection& section, int start)
     for (int v = 0; v < 3; ++v) {
       a.Play(b, kPad1 + v, kPad, chord.Pad[v], kPadVolume);
       if (section.FadeOut && lastBar) {
-        for (int r = 4; r < kRowsPerBar; ++r)
-          a.SlideDown(b + r, kPad1 + v, 1);
+        for (int r = 4; r < kRowsPerBar; ++r) a.SlideDown(b + r, kPad1 + v, 1);
       } else {
-        for (int r = 12; r < kRowsPerBar; ++r)
-          a.SlideDown(b + r, kPad1 + v, 2);
+        for (int r = 12; r < kRowsPerBar; ++r) a.SlideDown(b + r, kPad1 + v, 2);
       }
     }
 
@@ -166,8 +164,7 @@ void ArrangeSection(TArranger& a, const TSection& section, int start)
       // later from the other side, filling the gaps with sixteenths.
       constexpr std::array<int, 8> kSteps = {0, 1, 2, 3, 4, 3, 2, 1};
       for (int step = 0; step < 8; ++step) {
-        if (section.FadeOut && lastBar && step >= 4)
-          break;
+        if (section.FadeOut && lastBar && step >= 4) break;
         const std::uint8_t note = chord.Arp[kSteps[step]];
         const int volume = step == 0 ? 36 : (step % 2 ? 26 : 30);
         a.Play(b + 2 * step, kArp, kPluck, note, volume);
@@ -186,10 +183,8 @@ void ArrangeSection(TArranger& a, const TSection& section, int start)
       a.Play(b + 8, kDrums, kThump, Note("C4"), 32);
     }
     if (section.Hats) {
-      for (int r = 2; r < kRowsPerBar; r += 4)
-        a.Play(b + r, kDrums, kHat, Note("C4"), r == 10 ? 20 : 16, kHatPan);
-      if (section.Thump)
-        a.Play(b + 15, kDrums, kHat, Note("C4"), 8, kHatPan);
+      for (int r = 2; r < kRowsPerBar; r += 4) a.Play(b + r, kDrums, kHat, Note("C4"), r == 10 ? 20 : 16, kHatPan);
+      if (section.Thump) a.Play(b + 15, kDrums, kHat, Note("C4"), 8, kHatPan);
     }
   }
 

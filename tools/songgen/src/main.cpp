@@ -33,6 +33,7 @@ int main(int argc, char** argv)
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   const songgen::TSong song = songgen::ComposeOrbitsTheme();
-  const bool ok = WriteFile(dir / "song.s3m", songgen::WriteS3M(song)) && WriteFile(dir / "song.xm", songgen::WriteXM(song));
+  const bool ok =
+      WriteFile(dir / "song.s3m", songgen::WriteS3M(song)) && WriteFile(dir / "song.xm", songgen::WriteXM(song));
   return ok ? 0 : 1;
 }

@@ -72,8 +72,7 @@ int main(int argc, char** argv)
   PutU16(out, 16);
   out.write("data", 4);
   PutU32(out, bytes);
-  for (std::int16_t v : pcm)
-    PutU16(out, static_cast<std::uint16_t>(v));
+  for (std::int16_t v : pcm) PutU16(out, static_cast<std::uint16_t>(v));
 
   const std::size_t window = 5 * kRate * 2;
   std::size_t fullScale = 0;
@@ -88,8 +87,8 @@ int main(int argc, char** argv)
       fullScale += pcm[i] == 32767 || pcm[i] == -32768;
     }
     overallPeak = std::max(overallPeak, peak);
-    std::printf("%6.1f s  peak %6.1f dBFS  rms %6.1f dBFS\n", static_cast<double>(start) / (2 * kRate),
-                Decibels(peak), Decibels(std::sqrt(sum / static_cast<double>(end - start))));
+    std::printf("%6.1f s  peak %6.1f dBFS  rms %6.1f dBFS\n", static_cast<double>(start) / (2 * kRate), Decibels(peak),
+                Decibels(std::sqrt(sum / static_cast<double>(end - start))));
   }
   std::printf("overall peak %.1f dBFS, %zu samples at full scale\n", Decibels(overallPeak), fullScale);
   return 0;

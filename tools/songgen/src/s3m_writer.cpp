@@ -16,8 +16,7 @@ constexpr unsigned kCommandS = 19;  // special; S8x sets the panning
 
 unsigned NoteByte(std::uint8_t note)
 {
-  if (note == kNoNote)
-    return kNoNoteByte;
+  if (note == kNoNote) return kNoNoteByte;
   return static_cast<unsigned>((note / 12) << 4 | (note % 12));
 }
 
@@ -27,8 +26,7 @@ std::vector<unsigned> ChannelTypes(const TSong& song)
 {
   std::vector<unsigned> types;
   unsigned left = 0, right = 8;
-  for (int c = 0; c < song.Channels; ++c)
-    types.push_back(song.ChannelPan[c] < 8 ? left++ : right++);
+  for (int c = 0; c < song.Channels; ++c) types.push_back(song.ChannelPan[c] < 8 ? left++ : right++);
   return types;
 }
 
@@ -42,15 +40,13 @@ void WritePackedPattern(detail::TByteWriter& out, const TPattern& pattern)
       const bool hasNote = cell.Note != kNoNote || cell.Instrument != 0;
       const bool hasVolume = cell.Volume >= 0;
       const bool hasEffect = cell.Effect != TEffect::None;
-      if (!hasNote && !hasVolume && !hasEffect)
-        continue;
+      if (!hasNote && !hasVolume && !hasEffect) continue;
       out.U8(static_cast<unsigned>(c) | (hasNote ? 0x20 : 0) | (hasVolume ? 0x40 : 0) | (hasEffect ? 0x80 : 0));
       if (hasNote) {
         out.U8(NoteByte(cell.Note));
         out.U8(cell.Instrument);
       }
-      if (hasVolume)
-        out.U8(static_cast<unsigned>(cell.Volume));
+      if (hasVolume) out.U8(static_cast<unsigned>(cell.Volume));
       if (hasEffect) {
         if (cell.Effect == TEffect::VolumeSlide) {
           out.U8(kCommandD);
@@ -71,8 +67,7 @@ void WritePackedPattern(detail::TByteWriter& out, const TPattern& pattern)
 std::vector<std::uint8_t> WriteS3M(const TSong& song)
 {
   std::vector<std::uint8_t> orders = song.Orders;
-  if (orders.size() % 2 != 0)
-    orders.push_back(0xFF);  // the order count is even; 0xFF marks the end
+  if (orders.size() % 2 != 0) orders.push_back(0xFF);  // the order count is even; 0xFF marks the end
 
   const std::size_t instruments = song.Samples.size();
   const std::size_t patterns = song.Patterns.size();
@@ -102,17 +97,14 @@ std::vector<std::uint8_t> WriteS3M(const TSong& song)
   out.Zeros(8);
   out.U16(0);  // no special data
   const std::vector<unsigned> types = ChannelTypes(song);
-  for (int c = 0; c < 32; ++c)
-    out.U8(c < song.Channels ? types[c] : 255);
-  for (std::uint8_t o : orders)
-    out.U8(o);
+  for (int c = 0; c < 32; ++c) out.U8(c < song.Channels ? types[c] : 255);
+  for (std::uint8_t o : orders) out.U8(o);
 
   const std::size_t instrumentPointers = out.Size();
   out.Zeros(2 * instruments);
   const std::size_t patternPointers = out.Size();
   out.Zeros(2 * patterns);
-  for (int c = 0; c < 32; ++c)
-    out.U8(c < song.Channels ? 0x20 | (song.ChannelPan[c] & 0x0F) : 0);
+  for (int c = 0; c < 32; ++c) out.U8(c < song.Channels ? 0x20 | (song.ChannelPan[c] & 0x0F) : 0);
   out.AlignTo(16);
   assert(out.Size() == firstSampleHeader);
 
@@ -133,8 +125,7 @@ std::vector<std::uint8_t> WriteS3M(const TSong& song)
   for (const TSample& s : song.Samples) {
     out.AlignTo(16);
     dataOffsets.push_back(out.Size());
-    for (std::int16_t v : s.Data)
-      out.U16(static_cast<std::uint16_t>(v) ^ 0x8000u);
+    for (std::int16_t v : s.Data) out.U16(static_cast<std::uint16_t>(v) ^ 0x8000u);
   }
   bytes = out.Take();
 
@@ -151,7 +142,7 @@ std::vector<std::uint8_t> WriteS3M(const TSong& song)
     h.U32(s.LoopLength ? s.LoopStart + s.LoopLength : 0);
     h.U8(s.Volume);
     h.U8(0);
-    h.U8(0);  // not packed
+    h.U8(0);                           // not packed
     h.U8((s.LoopLength ? 1 : 0) | 4);  // 16-bit
     h.U32(static_cast<std::uint32_t>(s.Rate));
     h.Zeros(12);

@@ -18,7 +18,7 @@ constexpr double kMiddleC = kLowRate / 64.0;
 
 // xorshift32: a fixed sequence, independent of the standard library.
 class TNoise {
-public:
+ public:
   explicit TNoise(std::uint32_t seed) : state_(seed) {}
   double Next()  // uniform in [-1, 1)
   {
@@ -28,7 +28,7 @@ public:
     return static_cast<double>(state_) / 2147483648.0 - 1.0;
   }
 
-private:
+ private:
   std::uint32_t state_;
 };
 
@@ -37,16 +37,14 @@ private:
 void FadeTail(std::vector<double>& x, std::size_t frames)
 {
   frames = std::min(frames, x.size());
-  for (std::size_t i = 0; i < frames; ++i)
-    x[x.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(frames);
+  for (std::size_t i = 0; i < frames; ++i) x[x.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(frames);
 }
 
 // Scales to the given peak (a fraction of full scale) and rounds to 16 bits.
 std::vector<std::int16_t> Quantise(const std::vector<double>& x, double peak)
 {
   double maxAbs = 0;
-  for (double v : x)
-    maxAbs = std::max(maxAbs, std::abs(v));
+  for (double v : x) maxAbs = std::max(maxAbs, std::abs(v));
   const double gain = maxAbs > 0 ? peak * 32767.0 / maxAbs : 0;
   std::vector<std::int16_t> out(x.size());
   for (std::size_t i = 0; i < x.size(); ++i)
@@ -88,7 +86,9 @@ TSample MakePad()
   constexpr std::size_t kAttack = 6144;
   TNoise phases(0x0BB1E5u);
 
-  struct TComponent { double Cycles, Amplitude, Phase; };
+  struct TComponent {
+    double Cycles, Amplitude, Phase;
+  };
   std::vector<TComponent> components;
   for (int h = 1; h <= 10; ++h) {
     const double amplitude = (h % 2 ? 1.0 : 0.6) / std::pow(h, 1.7);
@@ -102,8 +102,7 @@ TSample MakePad()
   for (std::size_t i = 0; i < x.size(); ++i) {
     const double loopPhase = static_cast<double>(i % kLoop) / kLoop;
     double v = 0;
-    for (const TComponent& c : components)
-      v += c.Amplitude * std::sin(kTwoPi * c.Cycles * loopPhase + c.Phase);
+    for (const TComponent& c : components) v += c.Amplitude * std::sin(kTwoPi * c.Cycles * loopPhase + c.Phase);
     v *= 1.0 + 0.08 * std::sin(kTwoPi * 2.0 * loopPhase);  // slow breathing, two per loop
     if (i < kAttack) {
       const double s = std::sin(0.5 * std::numbers::pi * static_cast<double>(i) / kAttack);
@@ -133,11 +132,9 @@ TSample MakePluckBass()
     x[i] = low;
   }
   double mean = 0;
-  for (std::size_t i = 0; i <= kPeriod; ++i)
-    mean += x[i];
+  for (std::size_t i = 0; i <= kPeriod; ++i) mean += x[i];
   mean /= kPeriod + 1;
-  for (std::size_t i = 0; i <= kPeriod; ++i)
-    x[i] -= mean;
+  for (std::size_t i = 0; i <= kPeriod; ++i) x[i] -= mean;
   for (std::size_t i = kPeriod + 1; i < x.size(); ++i)
     x[i] = 0.996 * (0.25 * x[i - kPeriod + 1] + 0.5 * x[i - kPeriod] + 0.25 * x[i - kPeriod - 1]);
   for (std::size_t i = 0; i < x.size(); ++i) {
@@ -174,8 +171,8 @@ TSample MakeGlassBell()
 {
   // The partials of a struck glass; each one doubled a little apart so it shimmers.
   std::vector<TPartial> partials;
-  for (TPartial p : std::vector<TPartial>{{1.0, 1.0, 1.1}, {2.0, 0.25, 0.8}, {2.76, 0.45, 0.55},
-                                           {5.40, 0.2, 0.25}, {8.93, 0.08, 0.12}}) {
+  for (TPartial p : std::vector<TPartial>{
+           {1.0, 1.0, 1.1}, {2.0, 0.25, 0.8}, {2.76, 0.45, 0.55}, {5.40, 0.2, 0.25}, {8.93, 0.08, 0.12}}) {
     partials.push_back({p.Ratio * 0.9985, p.Amplitude * 0.5, p.Decay});
     partials.push_back({p.Ratio * 1.0015, p.Amplitude * 0.5, p.Decay});
   }

@@ -35,12 +35,9 @@ void WritePattern(detail::TByteWriter& out, const TPattern& pattern)
       const bool hasVolume = cell.Volume >= 0;
       const bool hasEffect = cell.Effect != TEffect::None;
       out.U8(0x80 | (hasNote ? 1 : 0) | (hasInstrument ? 2 : 0) | (hasVolume ? 4 : 0) | (hasEffect ? 8 | 16 : 0));
-      if (hasNote)
-        out.U8(cell.Note + 1u);  // 1 is C-0
-      if (hasInstrument)
-        out.U8(cell.Instrument);
-      if (hasVolume)
-        out.U8(0x10 + static_cast<unsigned>(cell.Volume));
+      if (hasNote) out.U8(cell.Note + 1u);  // 1 is C-0
+      if (hasInstrument) out.U8(cell.Instrument);
+      if (hasVolume) out.U8(0x10 + static_cast<unsigned>(cell.Volume));
       if (hasEffect) {
         if (cell.Effect == TEffect::VolumeSlide) {
           out.U8(kEffectVolumeSlide);
@@ -63,14 +60,14 @@ void WriteInstrument(detail::TByteWriter& out, const TSample& s)
   out.U8(0);   // type
   out.U16(1);  // one sample
   out.U32(kSampleHeaderSize);
-  out.Zeros(96);      // every note plays sample 0
-  out.Zeros(48 + 48); // envelope points, unused
-  out.Zeros(2);       // no volume or panning envelope points
-  out.Zeros(6);       // sustain and loop points
-  out.U8(0);          // volume envelope off
-  out.U8(0);          // panning envelope off
-  out.Zeros(4);       // no vibrato
-  out.U16(0);         // no fadeout
+  out.Zeros(96);       // every note plays sample 0
+  out.Zeros(48 + 48);  // envelope points, unused
+  out.Zeros(2);        // no volume or panning envelope points
+  out.Zeros(6);        // sustain and loop points
+  out.U8(0);           // volume envelope off
+  out.U8(0);           // panning envelope off
+  out.Zeros(4);        // no vibrato
+  out.U16(0);          // no fadeout
   out.Zeros(kInstrumentHeaderSize - (out.Size() - start));
   assert(out.Size() - start == kInstrumentHeaderSize);
 
@@ -78,9 +75,9 @@ void WriteInstrument(detail::TByteWriter& out, const TSample& s)
   out.U32(2 * s.LoopStart);
   out.U32(2 * s.LoopLength);
   out.U8(s.Volume);
-  out.U8(0);  // finetune
+  out.U8(0);                              // finetune
   out.U8((s.LoopLength ? 1 : 0) | 0x10);  // forward loop, 16-bit
-  out.U8(128);                             // centred
+  out.U8(128);                            // centred
   out.U8(static_cast<std::uint8_t>(static_cast<std::int8_t>(RelativeNote(s.Rate))));
   out.U8(0);
   out.Text(s.Name, 22);
@@ -111,14 +108,11 @@ std::vector<std::uint8_t> WriteXM(const TSong& song)
   out.U16(1);  // linear frequency table
   out.U16(static_cast<unsigned>(song.Speed));
   out.U16(static_cast<unsigned>(song.Tempo));
-  for (std::size_t i = 0; i < 256; ++i)
-    out.U8(i < song.Orders.size() ? song.Orders[i] : 0);
+  for (std::size_t i = 0; i < 256; ++i) out.U8(i < song.Orders.size() ? song.Orders[i] : 0);
   assert(out.Size() == 60 + kHeaderSize);
 
-  for (const TPattern& p : song.Patterns)
-    WritePattern(out, p);
-  for (const TSample& s : song.Samples)
-    WriteInstrument(out, s);
+  for (const TPattern& p : song.Patterns) WritePattern(out, p);
+  for (const TSample& s : song.Samples) WriteInstrument(out, s);
   return out.Take();
 }
 

@@ -18,8 +18,8 @@
 namespace dib::render {
 
 struct TRenderArgs {
-  const std::uint32_t* Centre;  // the source pixel at column hw, stored row hh
-  std::int32_t SourceWidth;     // pixels per source row
+  const std::uint32_t* Centre;   // the source pixel at column hw, stored row hh
+  std::int32_t SourceWidth;      // pixels per source row
   std::uint32_t ReachU, ReachV;  // 256 hw and 256 hh, each at least 256
   std::uint32_t Ux, Vx, Uy, Vy;  // steps per column and per row
   std::uint32_t RowU, RowV;      // U and V at column 0 of row 0

@@ -54,8 +54,8 @@ struct TSong {
   std::string Title;  // at most 20 characters are written
   int Channels = 0;
   std::vector<std::uint8_t> ChannelPan;  // per channel, 0..15; the S3M header's default
-  int Speed = 6;   // ticks per row
-  int Tempo = 125; // BPM: a tick lasts 2.5 / Tempo seconds
+  int Speed = 6;                         // ticks per row
+  int Tempo = 125;                       // BPM: a tick lasts 2.5 / Tempo seconds
   std::vector<std::uint8_t> Orders;
   std::vector<TPattern> Patterns;
   std::vector<TSample> Samples;  // instrument n plays Samples[n - 1]
