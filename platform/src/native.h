@@ -46,7 +46,11 @@ struct TEvent {
 };
 
 bool PollEvent(TEvent& event);
-void WaitEvent(TEvent& event);
+inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
+// Waits for the next event for at most timeout milliseconds of the tick
+// count; false when the time ran out first. With the video subsystem closed
+// the event is Quit.
+bool WaitEvent(TEvent& event, std::uint32_t timeout);
 void PostQuit();
 
 // True when windows appear on a real display (not the dummy driver).

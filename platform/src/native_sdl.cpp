@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "native.h"
+#include "platform/kernel.h"
 #include "platform/sysutils.h"
 
 namespace platform::native {
@@ -274,16 +275,25 @@ bool PollEvent(TEvent& event)
   return false;
 }
 
-void WaitEvent(TEvent& event)
+bool WaitEvent(TEvent& event, std::uint32_t timeout)
 {
+  const std::uint32_t start = GetTickCount();
   while (!PollEvent(event)) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
       event = TEvent{TEventKind::Quit};
-      return;
+      return true;
+    }
+    // Slices of at most 100 ms, so that a clock other than SDL's is followed.
+    std::uint32_t slice = 100;
+    if (timeout != kWaitForever) {
+      const std::uint32_t elapsed = GetTickCount() - start;
+      if (elapsed >= timeout) return false;
+      slice = std::min(slice, timeout - elapsed);
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100) && Translate(e, event)) return;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(slice)) && Translate(e, event)) return true;
   }
+  return true;
 }
 
 void PostQuit() { Pending().push_back(TEvent{TEventKind::Quit}); }

@@ -18,7 +18,8 @@
 // - Run shows the main form and loops until terminated: it handles the next
 //   waiting message; when none waits it runs the idle step: Done := true, the
 //   OnIdle handler, then, only while Done is still true, it waits for the next
-//   message and handles it.
+//   message and handles it. The wait ends early when a timer is due: the due
+//   timers fire and the pass ends (see TTimer).
 #pragma once
 
 #include <cstdint>
