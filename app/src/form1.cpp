@@ -154,7 +154,7 @@ void TForm1::Timer2Timer(TObject*)
 
 void TForm1::DoAnimation(TObject*, bool& done)
 {
-  while (GetTickCount() - LastFrameTick < 25) {
+  while (GetTickCount() - LastFrameTick < animation::kFramePeriod) {
   }
   Timer2Timer(Timer2);
   LastFrameTick = GetTickCount();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "app/form1.h"
 #include "platform/forms.h"
@@ -103,6 +104,9 @@ THeadlessResult THeadlessSession::Capture() const
 
 THeadlessResult RunHeadless(const THeadlessOptions& options)
 {
+  if (options.Period < animation::kFramePeriod)
+    throw Exception("RunHeadless needs a period of at least " + std::to_string(animation::kFramePeriod) +
+                    " ms between idle calls, not " + std::to_string(options.Period));
   THeadlessSession session(options.Start);
   for (std::uint32_t k = 1; k <= options.Frames; ++k) session.Idle(options.Start + k * options.Period);
   return session.Capture();
