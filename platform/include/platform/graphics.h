@@ -66,7 +66,7 @@ class TGraphic : public TPersistent {
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
-  bool Empty() const { return bitmap_ == nullptr; }
+  bool Empty() const { return storage_.Section() == nullptr; }
   // The canvas on the picture's pixels; its handle is null while empty.
   TCanvas* Canvas() { return &canvas_; }
   // Reads the picture from the whole of a file's bytes.
@@ -84,9 +84,7 @@ class TGraphic : public TPersistent {
   void Release();
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ oldBitmap_ = nullptr;
+  TDibSection storage_;
   TCanvas canvas_;
 };
 
