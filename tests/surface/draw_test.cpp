@@ -3,21 +3,15 @@
 
 #include <stdexcept>
 
-#include "surface_fixture.h"
+#include "support/surfaces.h"
 
-using namespace testsupport;
+using namespace orbits_test;
 using dib::TAbstractSuperDIB;
 using dib::TBlitter;
 using dib::TRect;
 using dib::TWinDIB;
 
 namespace {
-
-int CountChanges(TAbstractSuperDIB& s, int& counter)
-{
-  s.OnChange = [&counter](TAbstractSuperDIB*) { ++counter; };
-  return counter;
-}
 
 // Writes `mark` where Draw wrote and checks that exactly the expected
 // destination rectangle received exactly the expected source pixels.
@@ -71,11 +65,10 @@ TEST(DrawClipping, RegionsAgainstClipRectAndSize)
     SCOPED_TRACE(c.What);
     auto dst = MakeSurface(c.DstW, c.DstH);
     dst->SetClipRect(c.Clip);
-    int changes = 0;
-    CountChanges(*dst, changes);
+    TChangeCounter changes(*dst);
     src->Draw(c.X, c.Y, c.W, c.H, *dst, static_cast<std::uint16_t>(c.SrcX), static_cast<std::uint16_t>(c.SrcY));
     ExpectRegion(*dst, c.OutX, c.OutY, c.OutW, c.OutH, c.OutSrcX, c.OutSrcY);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes.Count, 1);
   }
 }
 
@@ -84,8 +77,7 @@ TEST(DrawClipping, EmptyRegionsWriteAndFireNothing)
   auto src = MakeSurface(64, 64);
   Number(*src);
   auto dst = MakeSurface(481, 337);
-  int changes = 0;
-  CountChanges(*dst, changes);
+  TChangeCounter changes(*dst);
   src->Draw(481, 0, 64, 64, *dst, 0, 0);   // at the destination's width
   src->Draw(491, 10, 64, 64, *dst, 0, 0);  // wholly outside
   src->Draw(-64, 10, 64, 64, *dst, 0, 0);  // wholly left
@@ -93,7 +85,7 @@ TEST(DrawClipping, EmptyRegionsWriteAndFireNothing)
   src->Draw(10, 10, 64, 64, *dst, 64, 0);    // source offset at the width
   dst->SetClipRect(TRect{600, 0, 700, 10});  // outside, inverted
   src->Draw(0, 0, 64, 64, *dst, 0, 0);
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(changes.Count, 0);
   ExpectRegion(*dst, 0, 0, 0, 0, 0, 0);
 }
 
@@ -181,13 +173,12 @@ TEST(DrawMask, WritesOnlyAlphaAndRestoresTheBlitter)
   auto dst = MakeSurface(2, 2);
   Set(*dst, 0, 0, 0x00FFFFFF);
   Set(*dst, 1, 0, 0x00010203);
-  int changes = 0;
-  CountChanges(*dst, changes);
+  TChangeCounter changes(*dst);
   src->DrawMask(0, 0, 2, 2, *dst, 0, 0);
   EXPECT_EQ(Get(*dst, 0, 0), 0x11FFFFFFu);
   EXPECT_EQ(Get(*dst, 1, 0), 0x99010203u);
   EXPECT_EQ(src->Blitter(), before);
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes.Count, 1);
 
   auto refusing = TAbstractSuperDIB::CreateSized<MarkingDIB>(2, 2);
   refusing->SetOpacity(3);
@@ -231,8 +222,7 @@ TEST(DrawRoutines, TransparentSpriteKeepsItsKeyOut)
 TEST(Fill, StoresTheColourInStoredByteOrder)
 {
   auto s = MakeSurface(3, 3);
-  int changes = 0;
-  CountChanges(*s, changes);
+  TChangeCounter changes(*s);
   s->Fill(0x0000FF);  // pure red as a TColor
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(s->Bits()[i * 4 + 0], 0x00);
@@ -246,7 +236,7 @@ TEST(Fill, StoresTheColourInStoredByteOrder)
   EXPECT_EQ(Get(*s, 2, 0), 0xABE4E0D8u);
   s->Fill(0);
   for (int i = 0; i < 36; ++i) ASSERT_EQ(s->Bits()[i], 0);
-  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(changes.Count, 4);
 }
 
 TEST(Fill, FillRectClipsAndFiresNothing)
@@ -262,14 +252,13 @@ TEST(Fill, FillRectClipsAndFiresNothing)
   };
   for (const Case& c : cases) {
     auto s = MakeSurface(5, 5);
-    int changes = 0;
-    CountChanges(*s, changes);
+    TChangeCounter changes(*s);
     s->FillRect(0xFFFFFF, c.X, c.Y, c.W, c.H);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 5; ++x) {
         const bool in = x >= c.Filled.Left && x <= c.Filled.Right && y >= c.Filled.Top && y <= c.Filled.Bottom;
         ASSERT_EQ(Get(*s, x, y), in ? 0x00FFFFFFu : 0u) << c.X << "," << c.Y << " at " << x << "," << y;
       }
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(changes.Count, 0);
   }
 }

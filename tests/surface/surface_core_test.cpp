@@ -7,22 +7,14 @@
 #include "platform/classes.h"
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
-#include "surface_fixture.h"
+#include "support/surfaces.h"
 
-using namespace testsupport;
+using namespace orbits_test;
 using dib::TAbstractSuperDIB;
 using dib::TRect;
 using dib::TWinDIB;
 
 namespace {
-
-struct ChangeCounter {
-  int Count = 0;
-  void Attach(TAbstractSuperDIB& s)
-  {
-    s.OnChange = [this](TAbstractSuperDIB*) { ++Count; };
-  }
-};
 
 }  // namespace
 
@@ -74,8 +66,7 @@ TEST(SurfaceConstruction, SizedZeroAndOneSidedZero)
 TEST(SurfaceSize, ResizeKeepsOrZeroesAndNeverFires)
 {
   auto s = MakeSurface(10, 10);
-  ChangeCounter changes;
-  changes.Attach(*s);
+  TChangeCounter changes(*s);
   Set(*s, 3, 3, 0x12345678);
   s->SetClipRect(TRect{2, 2, 5, 5});
   s->Resize(10, 10);
@@ -112,8 +103,7 @@ TEST(SurfaceSize, ClipRectIsOrderedAndClamped)
 TEST(SurfaceProperties, SettersFireOnlyOnChange)
 {
   auto s = MakeSurface(4, 4);
-  ChangeCounter changes;
-  changes.Attach(*s);
+  TChangeCounter changes(*s);
   s->SetScale(50);
   EXPECT_EQ(s->ScaleX(), 50.0);
   EXPECT_EQ(s->ScaleY(), 50.0);
@@ -146,8 +136,7 @@ TEST(SurfaceProperties, TransparentColorFollowsTheMode)
   Set(*s, 0, 1, 0x7FFFFF00);
   EXPECT_EQ(static_cast<std::uint32_t>(s->GetTransparentColor()), 0x7FFFFF00u);
 
-  ChangeCounter changes;
-  changes.Attach(*s);
+  TChangeCounter changes(*s);
   // In auto mode the comparison is with the pixel; the stored value waits.
   s->SetTransparentColor(0x7FFFFF00);
   EXPECT_EQ(changes.Count, 0);
@@ -165,8 +154,7 @@ TEST(SurfaceCopy, AssignToCopiesPixelsAndProperties)
   src->SetOpacity(77);
   src->SetTransparent(true);
   auto dst = MakeSurface(3, 3);
-  ChangeCounter changes;
-  changes.Attach(*dst);
+  TChangeCounter changes(*dst);
   dst->Assign(*src);
   EXPECT_EQ(dst->Width(), 10);
   EXPECT_EQ(dst->Height(), 5);
