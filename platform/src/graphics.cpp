@@ -54,12 +54,6 @@ void TCanvas::FillRect(std::int32_t left, std::int32_t top, std::int32_t right, 
     SetDIBitsToDevice(handle_, left, y, width, 1, 0, 0, 0, 1, row.data(), &info, DIB_RGB_COLORS);
 }
 
-void TCanvas::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const TCanvas& source,
-                       std::int32_t srcX, std::int32_t srcY)
-{
-  BitBlt(handle_, x, y, width, height, source.handle_, srcX, srcY, SRCCOPY);
-}
-
 TGraphic::TGraphic() = default;
 
 TGraphic::~TGraphic() { Release(); }

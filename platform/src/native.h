@@ -29,7 +29,6 @@ HWND CreateTopLevel(const TWindowParams& params);
 HWND CreateChild(HWND parent);
 void DestroyWindow(HWND window);
 void SetDestroyHook(HWND window, std::function<void()> hook);
-bool IsWindow(HWND window);
 void ShowWindow(HWND window, bool show);
 // pixels: width x height, 32-bit blue, green, red, alpha, top row first.
 void SetWindowIcon(HWND window, std::int32_t width, std::int32_t height, const std::uint32_t* pixels);

@@ -232,8 +232,6 @@ void SetDestroyHook(HWND handle, std::function<void()> hook)
   if (Window* w = Find(handle)) w->Hook = std::move(hook);
 }
 
-bool IsWindow(HWND handle) { return Find(handle) != nullptr; }
-
 void ShowWindow(HWND handle, bool show)
 {
   Window* w = Find(handle);

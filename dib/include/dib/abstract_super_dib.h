@@ -173,7 +173,6 @@ class TAbstractSuperDIB : public platform::TPersistent {
   virtual void RenderTransformed(TAbstractSuperDIB& dest);
   virtual bool HasBits() const;
 
-  void SetTransparentColorRaw(platform::TColor value) { FTransparentColor = value; }
   void FillAlpha(std::uint8_t alpha);
   void ReadData(platform::TStream& stream);
   void WriteData(platform::TStream& stream);
