@@ -163,7 +163,7 @@ void TForm1::DoAnimation(TObject*, bool& done)
 
 void TForm1::FormKeyDown(TObject*, std::uint16_t& key, TShiftState)
 {
-  if (key == 27) Close();
+  if (key == VK_ESCAPE) Close();
 }
 
 void TForm1::FormDestroy(TObject*)

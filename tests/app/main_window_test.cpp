@@ -108,13 +108,13 @@ TEST(MainWindow, EscapeClosesOtherKeysDoNot)
   fakeplug::Reset();
   THeadlessSession session(0);
   TForm1& f = session.Form();
-  for (std::uint16_t key : {std::uint16_t{'A'}, std::uint16_t{13}, std::uint16_t{16}, std::uint16_t{28}}) {
+  for (std::uint16_t key : {std::uint16_t{'A'}, platform::VK_RETURN, platform::VK_SHIFT, std::uint16_t{28}}) {
     std::uint16_t k = key;
     f.FormKeyDown(&f, k, platform::ssShift);
     EXPECT_EQ(k, key);
     EXPECT_FALSE(platform::Application->Terminated());
   }
-  std::uint16_t escape = 27;
+  std::uint16_t escape = platform::VK_ESCAPE;
   f.FormKeyDown(&f, escape, platform::ssShift);
   EXPECT_TRUE(platform::Application->Terminated());
 }
