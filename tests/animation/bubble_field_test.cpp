@@ -146,6 +146,15 @@ TEST(BubbleField, FirstFrameCorners)
   EXPECT_EQ(BubbleCorner(b, 0, 0).X, -8);
   b.RadiusX = -9;
   EXPECT_EQ(BubbleCorner(b, 0, 0).X, 8);
+
+  // Formed in extended precision: at this angle, just below pi / 3 yet
+  // nearer the double above pi / 3 than the one below, 2 cos is 1 + 5.9e-18
+  // and truncates to 1; in double, from the angle rounded to that double
+  // above pi / 3, it is 0.99999999999999978 and truncates to 0.
+  b.OrbitAngle = 0x1.0c152382d7365808p0L;
+  b.RadiusX = 2;
+  b.RadiusY = 0;
+  EXPECT_EQ(BubbleCorner(b, 100, 100), (TPoint{99, 100}));
 }
 
 TEST(BubbleField, ComposeDrawsActiveBubblesThenTheLogo)

@@ -3,6 +3,7 @@
 // with no display and the recording plug-in.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,47 @@ TEST(MainWindow, CreateHandlerSetsUpTheField)
   EXPECT_EQ(f.imgLogo->Width(), 178);
   EXPECT_FALSE(f.imgBubble->Visible());
   EXPECT_TRUE(static_cast<bool>(platform::Application->OnIdle));
+}
+
+namespace {
+std::atomic<platform::DWORD> advancingTicks{0};
+platform::DWORD AdvancingClock() { return ++advancingTicks; }
+}  // namespace
+
+// On a clock that moves on 1 ms with every read, the frame starts at the
+// first read 25 ms after the end of the last frame.
+TEST(MainWindow, FrameWaitsTwentyFiveMilliseconds)
+{
+  fakeplug::Reset();
+  THeadlessSession session(1000);
+  TForm1& f = session.Form();
+  ASSERT_EQ(f.LastFrameTick, 1000u);
+  platform::DWORD firstDraw = 0;
+  f.BackBuffer->OnChange = [&](dib::TAbstractSuperDIB*) {
+    if (!firstDraw) firstDraw = advancingTicks;
+  };
+  advancingTicks = 1000;
+  platform::SetTickSource(&AdvancingClock);
+  EXPECT_FALSE(platform::Application->RunIdleHandler());
+  EXPECT_EQ(firstDraw, 1025u);
+}
+
+// A pass that handles a message ends there; only a pass that finds the queue
+// empty runs the idle step, and so a frame.
+TEST(MainWindow, HandledMessageEndsThePass)
+{
+  fakeplug::Reset();
+  THeadlessSession session(0);
+  TForm1& f = session.Form();
+  f.Hide();
+  f.Show();  // queues the window's activation and a paint request
+  session.Pass(25);
+  session.Pass(50);
+  EXPECT_EQ(f.Bubbles[0].Fade, 12);  // two messages, no frame
+  session.Pass(75);
+  EXPECT_EQ(f.Bubbles[0].Fade, 13);  // one frame
+  session.Pass(100);
+  EXPECT_EQ(f.Bubbles[0].Fade, 14);
 }
 
 TEST(MainWindow, FirstFrameDrawsEachBubbleAtItsStartCorner)

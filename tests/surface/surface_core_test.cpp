@@ -114,6 +114,10 @@ TEST(SurfaceProperties, SettersFireOnlyOnChange)
   EXPECT_EQ(s->Scale(), 60.0);
   EXPECT_EQ(s->ScaleY(), 50.0);
   EXPECT_EQ(changes.Count, 2);
+  // ScaleX already holds the value but ScaleY does not: still a change.
+  s->SetScale(60);
+  EXPECT_EQ(s->ScaleY(), 60.0);
+  EXPECT_EQ(changes.Count, 3);
 
   s->SetOpacity(255);
   s->SetMasked(false);
@@ -121,11 +125,11 @@ TEST(SurfaceProperties, SettersFireOnlyOnChange)
   s->SetAngle(0);
   s->SetAutoSize(false);
   s->SetTransparentMode(dib::tmAuto);
-  EXPECT_EQ(changes.Count, 2);
+  EXPECT_EQ(changes.Count, 3);
   s->SetOpacity(254);
   s->SetAngle(400);  // no range check
   EXPECT_EQ(s->Angle(), 400);
-  EXPECT_EQ(changes.Count, 4);
+  EXPECT_EQ(changes.Count, 5);
 }
 
 TEST(SurfaceProperties, TransparentColorFollowsTheMode)
@@ -165,6 +169,22 @@ TEST(SurfaceCopy, AssignToCopiesPixelsAndProperties)
   EXPECT_EQ(changes.Count, 1);
   // Changed reselected the destination's own routine.
   EXPECT_EQ(dst->Blitter(), (dib::TBlitter{&TAbstractSuperDIB::BlitTransparentOpacity, dst.get()}));
+}
+
+// The stored fixed colour travels, not the automatic key that the source
+// reports in its automatic mode.
+TEST(SurfaceCopy, AssignCarriesTheStoredTransparentColour)
+{
+  auto src = MakeSurface(2, 2);
+  Set(*src, 0, 1, 0x00FFFF00);  // the key pixel, bottom-left
+  src->SetTransparentColor(0x0000FF);
+  ASSERT_EQ(src->TransparentMode(), dib::tmAuto);
+  ASSERT_EQ(src->GetTransparentColor(), 0x00FFFF00);
+  auto dst = MakeSurface(2, 2);
+  dst->Assign(*src);
+  EXPECT_EQ(dst->GetTransparentColor(), 0x00FFFF00);  // its own key pixel, a copy of the source's
+  dst->SetTransparentMode(dib::tmFixed);
+  EXPECT_EQ(dst->GetTransparentColor(), 0x0000FF);
 }
 
 TEST(SurfaceCopy, RefusedDestinations)
@@ -242,6 +262,22 @@ TEST(SurfaceStream, DataContentLayout)
   EXPECT_EQ(content.Position(), 0);
   const std::vector<std::uint8_t> want = {2, 0, 1, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
   EXPECT_EQ(content.Bytes(), want);
+}
+
+// ReadData starts at the beginning of the stream, wherever it was left, and
+// reads both sizes as 16-bit numbers.
+TEST(SurfaceStream, ReadDataRereadsTheWholeStream)
+{
+  auto s = MakeSurface(300, 2);
+  Number(*s);
+  platform::TMemoryStream stream;
+  s->WriteData(stream);
+  stream.Seek(0, platform::TStream::Origin::End);
+  auto copy = MakeSurface(1, 1);
+  copy->ReadData(stream);
+  EXPECT_EQ(copy->Width(), 300);
+  EXPECT_EQ(copy->Height(), 2);
+  EXPECT_EQ(std::memcmp(copy->Bits(), s->Bits(), 300 * 2 * 4), 0);
 }
 
 TEST(SurfaceStream, PropertyRoundTripAndShortStreams)
