@@ -1,6 +1,7 @@
 // Draw with its clipping, the choice of pixel routine, DrawMask and the fills.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "support/surfaces.h"
@@ -217,6 +218,67 @@ TEST(DrawRoutines, TransparentSpriteKeepsItsKeyOut)
   EXPECT_EQ(Get(*dst, 0, 1), 0x77646464u);
   // (0x10 * 128 + 0x64 * 127) >> 8 = 57, (0x20 * 128 + 100 * 127) >> 8 = 65, (0x30 ...) = 73
   EXPECT_EQ(Get(*dst, 2, 1), 0x77394149u);
+}
+
+namespace {
+
+// The expected pixel of each drawing mode, channel by channel as the blending
+// rule states it: d := (s x w + d x (255 - w)) >> 8 for blue, green and red,
+// the destination's alpha kept; a copy takes the whole pixel, a keyed copy
+// the source's colour with alpha 0.
+std::uint32_t Expected(std::uint32_t s, std::uint32_t d, int opacity, bool masked, bool transparent, std::uint32_t key)
+{
+  if (transparent && !masked && ((s ^ key) & 0xFFFFFF) == 0) return d;
+  if (!masked && opacity == 255) return transparent ? s & 0xFFFFFF : s;
+  const std::uint32_t alpha = s >> 24;
+  const std::uint32_t w = masked ? (opacity == 255 ? alpha : (alpha * opacity) >> 8) : opacity;
+  std::uint32_t out = d & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+    out |= ((sc * w + dc * (255 - w)) >> 8) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Rows long enough for the vector loops of every instruction set (and their
+// tails), in every mode, against the rule worked pixel by pixel. The suite
+// runs again with each narrower instruction set forced.
+TEST(DrawRoutines, WideRowsInEveryMode)
+{
+  auto src = MakeSurface(37, 3);
+  FillRandom(*src, 21);
+  const std::uint32_t key = GetStored(*src, 0, 0);                           // the automatic key: the bottom-left pixel
+  for (int x = 3; x < 37; x += 5) SetStored(*src, x, 1, key ^ 0xFF000000u);  // keyed whatever their alpha
+  auto before = MakeSurface(40, 4);
+  FillRandom(*before, 22);
+  const struct {
+    int Opacity;
+    bool Masked, Transparent;
+  } modes[] = {{255, false, false}, {200, false, false}, {0, false, false}, {255, true, false},
+               {90, true, false},   {255, false, true},  {77, false, true}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(testing::Message() << "opacity " << m.Opacity << (m.Masked ? ", masked" : "")
+                                    << (m.Transparent ? ", transparent" : ""));
+    src->SetOpacity(static_cast<std::uint8_t>(m.Opacity));
+    src->SetMasked(m.Masked);
+    src->SetTransparent(m.Transparent);
+    auto dst = MakeSurface(40, 4);
+    std::memcpy(dst->Bits(), before->Bits(), 40 * 4 * 4);
+    src->Draw(2, 1, 37, 3, *dst, 0, 0);
+    int wrong = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool drawn = x >= 2 && x < 39 && y >= 1;
+        const std::uint32_t d = Get(*before, x, y);
+        const std::uint32_t want =
+            drawn ? Expected(Get(*src, x - 2, y - 1), d, m.Opacity, m.Masked, m.Transparent, key) : d;
+        if (Get(*dst, x, y) != want && ++wrong <= 3)
+          ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << Get(*dst, x, y) << " not " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST(Fill, StoresTheColourInStoredByteOrder)
