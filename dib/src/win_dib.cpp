@@ -20,8 +20,8 @@ void TCustomWinDIB::AllocateBits()
   TDibSection storage(screen);
   const TBitmapInfo256 header(Width(), Height(), 32);
   if (!storage.CreateSection(header.Info())) {
-    // Give back what this call obtained; the canvas stays bound to the
-    // context of the previous size, which ReleaseBits already let go of.
+    // Give back what this call obtained; the canvas stays unbound, as
+    // ReleaseBits (or the default constructor) left it.
     storage.Release();
     const DWORD error = GetLastError();
     ReleaseDC(nullptr, screen);
