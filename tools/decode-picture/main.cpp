@@ -51,13 +51,7 @@ int main(int argc, char** argv)
   }
   try {
     const std::vector<std::uint8_t> file = ReadFile(argv[1]);
-    codecs::TDibImage image;
-    switch (codecs::SniffPicture(file)) {
-      case codecs::TPictureKind::Bmp: image = codecs::DecodeBmp(file); break;
-      case codecs::TPictureKind::Jpeg: image = codecs::DecodeJpeg(file); break;
-      case codecs::TPictureKind::Icon: image = codecs::DecodeIcon(file); break;
-      case codecs::TPictureKind::Unknown: throw codecs::ECodecError("not a BMP, JPEG or icon file");
-    }
+    const codecs::TDibImage image = codecs::DecodePicture(file);
     const std::vector<std::uint8_t> rgba = ToRgba(image);
     codecs::WritePng(argv[2], image.Width, image.Height, 4, rgba.data());
   } catch (const std::exception& e) {

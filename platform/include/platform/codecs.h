@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/row_stride.h"
+
 namespace platform::codecs {
 
 class ECodecError : public std::runtime_error {
@@ -41,13 +43,18 @@ struct TDibImage {
   // (without padding), 1 where the AND mask makes the pixel transparent.
   std::vector<std::uint8_t> TransparentMask;
 
-  std::int32_t Stride() const { return ((Width * BitCount + 31) / 32) * 4; }
+  // Bytes per row of Bits.
+  std::int64_t Stride() const { return RowStride(Width, BitCount); }
 };
 
 enum class TPictureKind { Unknown, Bmp, Jpeg, Icon };
 
 // Tells the kind of a picture file from its first bytes.
 TPictureKind SniffPicture(std::span<const std::uint8_t> file);
+
+// Decodes a BMP, JPEG or icon file with the reader its first bytes name; any
+// other file is refused with ECodecError.
+TDibImage DecodePicture(std::span<const std::uint8_t> file);
 
 // Windows bitmap files. 1, 4 and 8-bit palette pictures (also RLE4/RLE8)
 // decode to BitCount 8; 16, 24 and 32-bit pictures decode to 24 or 32 bits.
