@@ -3,7 +3,8 @@
 //
 // Contract: every decoder takes the whole file as bytes and either returns a
 // complete image or throws ECodecError with a message that says what is wrong
-// with the file. A decoder never reads outside the span it was given, never
+// with the file; no other exception leaves it (memory the system refuses for
+// a picture within the limits is an ECodecError too). A decoder never reads outside the span it was given, never
 // allocates more than the image it describes needs (sizes are checked before
 // any allocation, and pictures above kMaxPixels are refused), and never hangs
 // on damaged input.
