@@ -29,11 +29,16 @@ inline void CheckImage(const platform::codecs::TDibImage& image)
       image.TransparentMask.size() != static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height))
     Broken("transparency mask does not match the picture");
   if (image.BitCount == 8) {
+    // Every pixel of a small picture; of a large one (a few bytes of
+    // run-length code make 64 M pixels) an even spread of 2^16, to keep
+    // inputs fast.
     const auto stride = static_cast<std::size_t>(image.Stride());
-    for (std::int32_t y = 0; y < image.Height; ++y)
-      for (std::int32_t x = 0; x < image.Width; ++x)
-        if (image.Bits[stride * static_cast<std::size_t>(y) + static_cast<std::size_t>(x)] >= image.Palette.size())
-          Broken("palette index outside the colour table");
+    const auto width = static_cast<std::size_t>(image.Width);
+    const std::size_t pixels = width * static_cast<std::size_t>(image.Height);
+    const std::size_t step = pixels <= (std::size_t{1} << 20) ? 1 : pixels / (std::size_t{1} << 16);
+    for (std::size_t p = 0; p < pixels; p += step)
+      if (image.Bits[stride * (p / width) + p % width] >= image.Palette.size())
+        Broken("palette index outside the colour table");
   }
 }
 
