@@ -33,7 +33,7 @@ TModuleStream::~TModuleStream()
 void TModuleStream::Unload()
 {
   if (state_ != TPlayState::Empty) xmp_release_module(context_);  // ends the player too
-  state_ = TPlayState::Empty;
+  state_ = Transition(state_, TPlayEvent::Unloaded).Next;
   feed_.Drop();
 }
 
@@ -49,10 +49,7 @@ bool TModuleStream::Load(std::span<const std::uint8_t> file)
 {
   Unload();
   if (!context_ || file.empty() || !IsPlayableModule(file)) return false;
-  // libxmp takes a non-const pointer but only reads through it.
-  if (xmp_load_module_from_memory(context_, const_cast<std::uint8_t*>(file.data()), static_cast<long>(file.size())) !=
-      0)
-    return false;
+  if (xmp_load_module_from_memory(context_, file.data(), static_cast<long>(file.size())) != 0) return false;
   if (!StartPlayer()) {
     xmp_release_module(context_);
     return false;
