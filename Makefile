@@ -24,9 +24,9 @@ test: build build-asan
 clean:
 	rm -rf build build-asan
 
-# make fuzz: builds the libFuzzer targets of tests/fuzz with clang and runs
-# each for FUZZ_SECONDS (default 60).
+# make fuzz: installs clang if missing, builds the libFuzzer targets of
+# tests/fuzz with it and runs each for FUZZ_SECONDS (default 60).
 FUZZ_SECONDS ?= 60
 .PHONY: fuzz
-fuzz: setup
+fuzz:
 	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
