@@ -50,11 +50,14 @@ inline songgen::TSong ToneSong(std::vector<std::uint8_t> orders, std::vector<int
   return song;
 }
 
-// The shapes of two files that libxmp mishandles, written from scratch.
+// The shapes of two files on which libxmp has been seen to fail, written from
+// scratch. With Debian 12's libxmp 4.5.0 neither fails (the DIGI module ends
+// at once, the MOD plays silence); they stand for every module of a format
+// the plug-in does not take.
 
-// A 6-channel MOD ("6CHN") whose first sample has a length and a loop but no
-// data (the file ends after the pattern), played with an invert-loop effect
-// (EFx) on every row: libxmp writes through the missing sample.
+// A 6-channel MOD ("6CHN") whose samples have a length and a loop but no data
+// (the file ends after the pattern), played with an invert-loop effect (EFx)
+// on every row: the effect writes into the missing sample.
 inline std::vector<std::uint8_t> ModWithoutSampleData()
 {
   std::vector<std::uint8_t> mod(1084, 0);
@@ -81,8 +84,8 @@ inline std::vector<std::uint8_t> ModWithoutSampleData()
 }
 
 // A DIGI Booster module with no channels whose one order names a pattern
-// that does not exist: libxmp's frames hold no samples, and its buffer filler
-// loops for ever on them.
+// that does not exist: frames without samples, on which libxmp's own buffer
+// filler never returns.
 inline std::vector<std::uint8_t> DigiWithoutChannels()
 {
   std::vector<std::uint8_t> digi(1572, 0);

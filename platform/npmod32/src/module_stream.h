@@ -12,7 +12,7 @@
 //   its work is bounded by the buffer's length; in any other state, and
 //   after the end, it writes silence. The end comes when libxmp reports it,
 //   at the end of the module when not looping, or when frames stop yielding
-//   samples (libxmp's own buffer filler spins for ever on such frames).
+//   samples (libxmp's own buffer filler does not return while they come).
 // - Play, Stop and Seek (milliseconds from the start; play goes on from the
 //   pattern that holds that time) follow Transition; a call that means
 //   nothing in the current state does nothing.
