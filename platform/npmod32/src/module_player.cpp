@@ -5,8 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "module_extent.h"
-
 namespace npmod32 {
 namespace {
 
