@@ -27,3 +27,10 @@ package: build
 
 clean:
 	rm -rf build build-asan
+
+# make fuzz: installs clang if missing, builds the libFuzzer targets of
+# tests/fuzz with it and runs each for FUZZ_SECONDS (default 60).
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz:
+	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)

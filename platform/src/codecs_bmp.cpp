@@ -133,7 +133,7 @@ void CheckHeader(const TInfo& info)
 // stops at the end of the data or at the end-of-picture code, and pixels it
 // never reached keep index 0.
 void DecodeRle(std::span<const std::uint8_t> data, bool rle4, std::int32_t width, std::int32_t height,
-               std::int32_t stride, std::vector<std::uint8_t>& bits)
+               std::size_t stride, std::vector<std::uint8_t>& bits)
 {
   std::int64_t x = 0, y = 0;
   std::size_t p = 0;
@@ -171,9 +171,7 @@ void DecodeRle(std::span<const std::uint8_t> data, bool rle4, std::int32_t width
   }
 }
 
-}  // namespace
-
-TDibImage DecodeBmp(std::span<const std::uint8_t> file)
+TDibImage Decode(std::span<const std::uint8_t> file)
 {
   const TByteReader r(file, "BMP");
   if (r.Size() < 2 || file[0] != 'B' || file[1] != 'M') Fail("BMP: missing \"BM\" signature");
@@ -221,15 +219,15 @@ TDibImage DecodeBmp(std::span<const std::uint8_t> file)
     }
   }
 
-  const std::uint64_t srcStride = ((static_cast<std::uint64_t>(width) * info.BitCount + 31) / 32) * 4;
+  const auto srcStride = static_cast<std::uint64_t>(RowStride(width, info.BitCount));
   std::uint64_t dataStart = offBits;
   if (dataStart < paletteStart || dataStart >= r.Size())
     Fail("BMP: pixel data offset " + std::to_string(offBits) + " is outside the file");
 
   if (info.Compression == kBiRle8 || info.Compression == kBiRle4) {
     image.BitCount = 8;
-    const std::int32_t stride = image.Stride();
-    image.Bits.assign(static_cast<std::size_t>(stride) * height, 0);
+    const auto stride = static_cast<std::size_t>(image.Stride());
+    image.Bits.assign(stride * height, 0);
     DecodeRle(r.Sub(dataStart, r.Size() - dataStart), info.Compression == kBiRle4, width, height, stride, image.Bits);
   } else {
     if (!r.Has(dataStart, srcStride * height)) {
@@ -240,12 +238,12 @@ TDibImage DecodeBmp(std::span<const std::uint8_t> file)
     const std::uint8_t* src = r.At(dataStart);
     if (paletted) {
       image.BitCount = 8;
-      const std::int32_t stride = image.Stride();
-      image.Bits.assign(static_cast<std::size_t>(stride) * height, 0);
+      const auto stride = static_cast<std::size_t>(image.Stride());
+      image.Bits.assign(stride * height, 0);
       const int bpp = info.BitCount;
       for (std::int32_t y = 0; y < height; ++y) {
         const std::uint8_t* row = src + srcStride * (topDown ? height - 1 - y : y);
-        std::uint8_t* out = image.Bits.data() + static_cast<std::size_t>(stride) * y;
+        std::uint8_t* out = image.Bits.data() + stride * y;
         for (std::int32_t x = 0; x < width; ++x) {
           const std::uint64_t bit = static_cast<std::uint64_t>(x) * bpp;
           const std::uint8_t b = row[bit / 8];
@@ -255,15 +253,15 @@ TDibImage DecodeBmp(std::span<const std::uint8_t> file)
     } else {
       const bool alpha = info.BitCount == 32 && info.Masks[3] != 0;
       image.BitCount = alpha ? 32 : 24;
-      const std::int32_t stride = image.Stride();
+      const auto stride = static_cast<std::size_t>(image.Stride());
       const int outBytes = alpha ? 4 : 3;
-      image.Bits.assign(static_cast<std::size_t>(stride) * height, 0);
+      image.Bits.assign(stride * height, 0);
       const TChannel ch[4] = {MakeChannel(info.Masks[0]), MakeChannel(info.Masks[1]), MakeChannel(info.Masks[2]),
                               MakeChannel(info.Masks[3])};
       const int inBytes = info.BitCount / 8;
       for (std::int32_t y = 0; y < height; ++y) {
         const std::uint8_t* row = src + srcStride * (topDown ? height - 1 - y : y);
-        std::uint8_t* out = image.Bits.data() + static_cast<std::size_t>(stride) * y;
+        std::uint8_t* out = image.Bits.data() + stride * y;
         for (std::int32_t x = 0; x < width; ++x, row += inBytes, out += outBytes) {
           if (inBytes == 3) {
             out[0] = row[0], out[1] = row[1], out[2] = row[2];
@@ -292,13 +290,11 @@ TDibImage DecodeBmp(std::span<const std::uint8_t> file)
   return image;
 }
 
-TPictureKind SniffPicture(std::span<const std::uint8_t> file)
+}  // namespace
+
+TDibImage DecodeBmp(std::span<const std::uint8_t> file)
 {
-  if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') return TPictureKind::Bmp;
-  if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) return TPictureKind::Jpeg;
-  if (file.size() >= 6 && file[0] == 0 && file[1] == 0 && file[2] == 1 && file[3] == 0 && (file[4] | file[5]) != 0)
-    return TPictureKind::Icon;
-  return TPictureKind::Unknown;
+  return detail::Guarded("BMP", [file] { return Decode(file); });
 }
 
 }  // namespace platform::codecs

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "platform/codecs.h"
@@ -13,6 +15,24 @@
 namespace platform::codecs::detail {
 
 [[noreturn]] inline void Fail(const std::string& message) { throw ECodecError(message); }
+
+// Runs a decoder's body and lets only ECodecError leave it. Sizes are checked
+// against kMaxPixels before anything is allocated, so what still fails here is
+// the system refusing memory for a picture within that limit (or a fault of
+// ours); either way the caller sees the decoder's one error class.
+template <typename Body>
+TDibImage Guarded(const char* kind, Body body)
+{
+  try {
+    return body();
+  } catch (const ECodecError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    Fail(std::string(kind) + ": not enough memory for the decoded picture");
+  } catch (const std::exception& e) {
+    Fail(std::string(kind) + ": " + e.what());
+  }
+}
 
 class TByteReader {
  public:

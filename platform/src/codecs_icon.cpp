@@ -30,9 +30,14 @@ TDibImage DecodePngImage(std::span<const std::uint8_t> data)
   image.Width = static_cast<std::int32_t>(png.width);
   image.Height = static_cast<std::int32_t>(png.height);
   image.BitCount = 32;
-  image.Bits.resize(static_cast<std::size_t>(image.Stride()) * image.Height);
+  try {
+    image.Bits.resize(static_cast<std::size_t>(image.Stride()) * image.Height);
+  } catch (...) {
+    png_image_free(&png);
+    throw;
+  }
   // A negative row stride makes libpng store the top row last: bottom-up.
-  if (!png_image_finish_read(&png, nullptr, image.Bits.data(), -image.Stride(), nullptr))
+  if (!png_image_finish_read(&png, nullptr, image.Bits.data(), -static_cast<png_int_32>(image.Stride()), nullptr))
     Fail(std::string("icon: PNG image: ") + png.message);
   image.TransparentMask.resize(static_cast<std::size_t>(image.Width) * image.Height);
   for (std::size_t i = 0; i < image.TransparentMask.size(); ++i) {
@@ -43,9 +48,7 @@ TDibImage DecodePngImage(std::span<const std::uint8_t> data)
   return image;
 }
 
-}  // namespace
-
-TDibImage DecodeIcon(std::span<const std::uint8_t> file)
+TDibImage Decode(std::span<const std::uint8_t> file)
 {
   const TByteReader r(file, "icon");
   if (r.U16(0, "directory") != 0 || r.U16(2, "directory") != 1) Fail("icon: not an icon directory");
@@ -81,9 +84,9 @@ TDibImage DecodeIcon(std::span<const std::uint8_t> file)
   }
   const std::uint64_t paletteStart = headerSize;
   const std::uint64_t colourStart = paletteStart + paletteEntries * 4;
-  const std::uint64_t colourStride = ((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4;
+  const auto colourStride = static_cast<std::uint64_t>(RowStride(width, bitCount));
   const std::uint64_t maskStart = colourStart + colourStride * height;
-  const std::uint64_t maskStride = ((static_cast<std::uint64_t>(width) + 31) / 32) * 4;
+  const auto maskStride = static_cast<std::uint64_t>(RowStride(width, 1));
   img.Require(paletteStart, paletteEntries * 4, "colour table");
   img.Require(colourStart, colourStride * height, "colour rows");
   img.Require(maskStart, maskStride * height, "AND mask");
@@ -115,6 +118,13 @@ TDibImage DecodeIcon(std::span<const std::uint8_t> file)
     }
   }
   return image;
+}
+
+}  // namespace
+
+TDibImage DecodeIcon(std::span<const std::uint8_t> file)
+{
+  return detail::Guarded("icon", [file] { return Decode(file); });
 }
 
 }  // namespace platform::codecs

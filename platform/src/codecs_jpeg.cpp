@@ -108,8 +108,14 @@ bool Run(TJob* job, TErrorManager* err)
   image.Height = static_cast<std::int32_t>(cinfo.output_height);
   image.BitCount = 24;
   const std::size_t stride = static_cast<std::size_t>(image.Stride());
-  image.Bits.assign(stride * image.Height, 0);
-  job->Row->resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);
+  try {
+    image.Bits.assign(stride * image.Height, 0);
+    job->Row->resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);
+  } catch (const std::bad_alloc&) {
+    job->Refusal = "not enough memory for the decoded picture";
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW rows[1] = {job->Row->data()};
     const JDIMENSION y = cinfo.output_scanline;
@@ -125,9 +131,7 @@ bool Run(TJob* job, TErrorManager* err)
   return true;
 }
 
-}  // namespace
-
-TDibImage DecodeJpeg(std::span<const std::uint8_t> file)
+TDibImage Decode(std::span<const std::uint8_t> file)
 {
   if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8) throw ECodecError("JPEG: missing start-of-image marker");
   TDibImage image;
@@ -139,6 +143,13 @@ TDibImage DecodeJpeg(std::span<const std::uint8_t> file)
     throw ECodecError(std::string("JPEG: ") + err.Message);
   }
   return image;
+}
+
+}  // namespace
+
+TDibImage DecodeJpeg(std::span<const std::uint8_t> file)
+{
+  return detail::Guarded("JPEG", [file] { return Decode(file); });
 }
 
 }  // namespace platform::codecs

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "gdi_internal.h"
+#include "platform/row_stride.h"
 
 namespace platform {
 
@@ -290,7 +291,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, 
     return Fail(ERROR_INVALID_PARAMETER), nullptr;
 
   const std::uint64_t height = h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight;
-  const std::uint64_t stride = ((std::uint64_t(h.biWidth) * bpp + 31) / 32) * 4;
+  const std::uint64_t stride = static_cast<std::uint64_t>(RowStride(h.biWidth, bpp));
   const std::uint64_t bytes = stride * height;  // at most 2^31 * 128 * 2^31: fits in 64 bits
   const std::uint64_t limit = Live().DibLimit;
   if ((limit && bytes > limit) || bytes > (std::uint64_t{1} << 34)) return Fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
@@ -390,7 +391,7 @@ std::int32_t SetDIBitsToDevice(HDC dc, std::int32_t x, std::int32_t y, DWORD wid
 
   // The given rows are DIB rows startScan .. startScan + scanLines - 1, counted
   // from the bottom; view them as a top-down picture of those rows.
-  const std::int64_t stride = ((std::int64_t{h.biWidth} * h.biBitCount + 31) / 32) * 4;
+  const std::int64_t stride = RowStride(h.biWidth, h.biBitCount);
   const std::int64_t rows = std::min<std::int64_t>(scanLines, h.biHeight);
   if (rows <= 0) return 0;
   View s;

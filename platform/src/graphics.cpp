@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/codecs.h"
+#include "platform/row_stride.h"
 #include "platform/sysutils.h"
 
 namespace platform {
@@ -84,7 +85,7 @@ void TGraphic::SetPixels(std::int32_t width, std::int32_t height, std::uint16_t 
   if (!storage.CreateSection(header.Info()))
     throw EInvalidGraphic("Not enough memory for a picture of " + std::to_string(width) + " x " +
                           std::to_string(height) + " pixels");
-  const std::size_t stride = ((std::size_t(width) * bitCount + 31) / 32) * 4;
+  const auto stride = static_cast<std::size_t>(RowStride(width, bitCount));
   std::memcpy(storage.Bits(), bottomUpBits.data(), std::min(bottomUpBits.size(), stride * std::size_t(height)));
   Release();
   storage_ = std::move(storage);
@@ -125,7 +126,7 @@ void TIcon::LoadFromBytes(std::span<const std::uint8_t> file)
     const codecs::TDibImage image = codecs::DecodeIcon(file);
     SetPixels(image.Width, image.Height, image.BitCount, ToQuads(image.Palette), image.Bits);
     pixels_.assign(std::size_t(image.Width) * image.Height, 0);
-    const std::size_t stride = image.Stride();
+    const auto stride = static_cast<std::size_t>(image.Stride());
     for (std::int32_t y = 0; y < image.Height; ++y)
       std::memcpy(&pixels_[std::size_t(y) * image.Width], image.Bits.data() + (image.Height - 1 - y) * stride,
                   std::size_t(image.Width) * 4);

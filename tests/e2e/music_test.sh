@@ -3,10 +3,11 @@
 # pace): the installed program, started through its bin/ link from another
 # working directory, plays the module beside the executable while its window
 # is open and stops at Escape; song.s3m wins over song.xm; with neither it
-# runs silently and says nothing.
+# runs silently and says nothing, as with a module of another format.
 . "$(dirname "$0")/lib.sh"
 BUILD=${BUILD:?the build folder}
 XM=${XM:?path of song.xm}
+CORPUS=${CORPUS:?folder of the module fuzz corpus}
 
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 LIB="$WORK/prefix/lib/orbits"
@@ -45,6 +46,15 @@ rm "$LIB/song.s3m"
 cp "$XM" "$LIB/song.xm"
 play
 [ "$LEVEL" -gt 1000 ] || fail "song.xm alone is silent (peak $LEVEL)"
+
+# Modules of formats the plug-in does not take, under the names it looks for:
+# silence, nothing reported, the program runs on.
+for shape in mod-6chn-samples-without-data.mod digi-without-channels.digi; do
+  cp "$CORPUS/$shape" "$LIB/song.s3m"
+  play
+  [ "$LEVEL" = 0 ] || fail "$shape as song.s3m made sound (peak $LEVEL)"
+  rm "$LIB/song.s3m"
+done
 
 # Neither: silence, nothing reported, the intro runs all the same.
 rm "$LIB/song.xm"

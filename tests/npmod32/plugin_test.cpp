@@ -223,6 +223,9 @@ TEST_F(DiskAudio, MissingEmptyAndDamagedFilesLeaveTheInstanceNotReady)
       {"S3M one byte short", Write("cut-one.s3m", cut(s3m, s3m.size() - 1))},
       {"XM cut in its samples", Write("cut-half.xm", cut(xm, xm.size() / 2))},
       {"XM cut in its header", Write("cut-header.xm", cut(xm, 100))},
+      // Formats libxmp plays that the plug-in does not take, whatever the name.
+      {"a MOD named .s3m", Write("mod.s3m", testmod::ModWithoutSampleData())},
+      {"a DIGI Booster module named .xm", Write("digi.xm", testmod::DigiWithoutChannels())},
   };
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   for (const TCase& c : cases) {
@@ -255,6 +258,27 @@ TEST_F(DiskAudio, AModuleWithNothingToPlayGivesSilence)
   EXPECT_EQ(ModPlug_IsPlaying(h), 0);
   EXPECT_EQ(testmod::PeakIn(Output(0, OutputSize())), 0);
   ModPlug_Destroy(h);
+}
+
+TEST_F(DiskAudio, TempoZeroPlaysWithoutASetPositionAndEveryCallReturns)
+{
+  // Play straight after Load, with no position set in between, then each
+  // call in turn while the audio thread mixes; a callback that spun with the
+  // device lock held would leave the next call waiting (the test's timeout).
+  const fs::path slow = Write("slow.s3m", testmod::S3MWithTiming(0, 0));
+  const ModPlugHandle h = ModPlug_CreateEx("loop|true");
+  ModPlug_Load(h, slow.c_str());
+  ASSERT_EQ(ModPlug_IsReady(h), 1);
+  ModPlug_Play(h);
+  const std::size_t sound = WaitForSound(0);
+  ASSERT_NE(sound, SIZE_MAX);
+  EXPECT_EQ(ModPlug_IsPlaying(h), 1);
+  ModPlug_SetCurrentPosition(h, 500);
+  ModPlug_Stop(h);
+  EXPECT_EQ(ModPlug_IsPlaying(h), 0);
+  ModPlug_Play(h);
+  EXPECT_EQ(ModPlug_IsPlaying(h), 1);
+  EXPECT_EQ(ModPlug_Destroy(h), 1);
 }
 
 TEST_F(DiskAudio, DestroyWhilePlayingEndsTheOutput)

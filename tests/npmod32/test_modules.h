@@ -50,6 +50,67 @@ inline songgen::TSong ToneSong(std::vector<std::uint8_t> orders, std::vector<int
   return song;
 }
 
+// The shapes of two files on which libxmp has been seen to fail, written from
+// scratch. With Debian 12's libxmp 4.5.0 neither fails (the DIGI module ends
+// at once, the MOD plays silence); they stand for every module of a format
+// the plug-in does not take.
+
+// A 6-channel MOD ("6CHN") whose samples have a length and a loop but no data
+// (the file ends after the pattern), played with an invert-loop effect (EFx)
+// on every row: the effect writes into the missing sample.
+inline std::vector<std::uint8_t> ModWithoutSampleData()
+{
+  std::vector<std::uint8_t> mod(1084, 0);
+  const auto putBE16 = [&mod](std::size_t at, unsigned v) {
+    mod[at] = static_cast<std::uint8_t>(v >> 8);
+    mod[at + 1] = static_cast<std::uint8_t>(v);
+  };
+  for (int s = 0; s < 31; ++s) {
+    const std::size_t at = 20 + 30 * static_cast<std::size_t>(s);
+    putBE16(at + 22, 2000);  // length in words
+    mod[at + 25] = 64;       // volume
+    putBE16(at + 26, 0);     // loop start
+    putBE16(at + 28, 1000);  // loop length
+  }
+  mod[950] = 1;  // one order: pattern 0
+  mod[951] = 0x7F;
+  mod[1080] = '6', mod[1081] = 'C', mod[1082] = 'H', mod[1083] = 'N';
+  for (int row = 0; row < 64; ++row)
+    for (int channel = 0; channel < 6; ++channel) {
+      const std::uint8_t cell[4] = {0x01, 0xAC, 0x1E, 0xFF};  // sample 1, period 428, effect EFF
+      mod.insert(mod.end(), cell, cell + 4);
+    }
+  return mod;
+}
+
+// A DIGI Booster module with no channels whose one order names a pattern
+// that does not exist: frames without samples, on which libxmp's own buffer
+// filler never returns.
+inline std::vector<std::uint8_t> DigiWithoutChannels()
+{
+  std::vector<std::uint8_t> digi(1572, 0);
+  const char signature[] = "DIGI Booster module";  // with its zero, 20 bytes
+  std::copy(signature, signature + 20, digi.begin());
+  const char version[] = "V1.6";
+  std::copy(version, version + 4, digi.begin() + 20);
+  digi[24] = 0x16;
+  digi[25] = 0;    // channels
+  digi[26] = 0;    // patterns not packed
+  digi[46] = 0;    // last pattern index: one pattern
+  digi[47] = 0;    // last order index: one order
+  digi[48] = 200;  // that order names pattern 200
+  return digi;
+}
+
+// An S3M of the tone song whose header gives the tempo and the speed asked.
+inline std::vector<std::uint8_t> S3MWithTiming(int tempo, int speed)
+{
+  songgen::TSong song = ToneSong({0}, {64});
+  song.Tempo = tempo;
+  song.Speed = speed;
+  return songgen::WriteS3M(song);
+}
+
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

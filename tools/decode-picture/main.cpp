@@ -34,13 +34,7 @@ int main(int argc, char** argv)
   }
   try {
     const std::vector<std::uint8_t> file = ReadFile(argv[1]);
-    codecs::TDibImage image;
-    switch (codecs::SniffPicture(file)) {
-      case codecs::TPictureKind::Bmp: image = codecs::DecodeBmp(file); break;
-      case codecs::TPictureKind::Jpeg: image = codecs::DecodeJpeg(file); break;
-      case codecs::TPictureKind::Icon: image = codecs::DecodeIcon(file); break;
-      case codecs::TPictureKind::Unknown: throw codecs::ECodecError("not a BMP, JPEG or icon file");
-    }
+    const codecs::TDibImage image = codecs::DecodePicture(file);
     // An icon's alpha is its AND mask: 0 where transparent, else 255.
     const std::vector<std::uint8_t> rgba =
         platform::TopDownRgb(image.Bits.data(), image.Width, image.Height, image.Stride(), image.BitCount,

@@ -3,7 +3,8 @@
 //
 // Contract: every decoder takes the whole file as bytes and either returns a
 // complete image or throws ECodecError with a message that says what is wrong
-// with the file. A decoder never reads outside the span it was given, never
+// with the file; no other exception leaves it (memory the system refuses for
+// a picture within the limits is an ECodecError too). A decoder never reads outside the span it was given, never
 // allocates more than the image it describes needs (sizes are checked before
 // any allocation, and pictures above kMaxPixels are refused), and never hangs
 // on damaged input.
@@ -15,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/row_stride.h"
 
 namespace platform::codecs {
 
@@ -41,13 +44,18 @@ struct TDibImage {
   // (without padding), 1 where the AND mask makes the pixel transparent.
   std::vector<std::uint8_t> TransparentMask;
 
-  std::int32_t Stride() const { return ((Width * BitCount + 31) / 32) * 4; }
+  // Bytes per row of Bits.
+  std::int64_t Stride() const { return RowStride(Width, BitCount); }
 };
 
 enum class TPictureKind { Unknown, Bmp, Jpeg, Icon };
 
 // Tells the kind of a picture file from its first bytes.
 TPictureKind SniffPicture(std::span<const std::uint8_t> file);
+
+// Decodes a BMP, JPEG or icon file with the reader its first bytes name; any
+// other file is refused with ECodecError.
+TDibImage DecodePicture(std::span<const std::uint8_t> file);
 
 // Windows bitmap files. 1, 4 and 8-bit palette pictures (also RLE4/RLE8)
 // decode to BitCount 8; 16, 24 and 32-bit pictures decode to 24 or 32 bits.

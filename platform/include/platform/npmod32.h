@@ -10,8 +10,10 @@
 //   return 0. The functions may be called from any thread; they are
 //   serialised inside.
 // - ModPlug_Load loads a module by file path and has finished when it returns.
-//   A missing, unreadable, empty or damaged file (one cut short included)
-//   leaves the instance not ready.
+//   It takes S3M and XM modules only, told by their content whatever the
+//   file is called; a missing, unreadable, empty or damaged file (one cut
+//   short included) and a module of any other format leave the instance not
+//   ready.
 // - ModPlug_IsReady is non-zero when a module is loaded and an audio device is
 //   open; with no audio device an instance is never ready, and nothing is
 //   reported. ModPlug_IsPlaying is non-zero while playback runs. Callers read
@@ -19,7 +21,8 @@
 // - ModPlug_Play starts or resumes playback (looping without end when the
 //   parameter "loop" is "true"; without it the module plays once, playing
 //   turns false at its end and a further Play starts it again); ModPlug_Stop
-//   stops it. A module that yields no audio ends at once, in silence.
+//   stops it. A module that yields no audio ends at once, in silence; so does
+//   one that stops yielding audio, instead of holding up the other calls.
 // - ModPlug_SetCurrentPosition seeks to the start of the pattern that holds
 //   the given time; the unit is stated at its declaration.
 // - ModPlug_SetWindow keeps the window handle; the instance draws nothing.

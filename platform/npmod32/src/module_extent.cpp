@@ -114,11 +114,21 @@ std::uint64_t XMExtent(const TReader& r)
 
 }  // namespace
 
-std::uint64_t ModuleExtent(std::span<const std::uint8_t> bytes)
+TModuleKind TrackedKind(std::span<const std::uint8_t> bytes)
 {
   const TReader r(bytes);
-  if (r.Matches(0x2C, "SCRM")) return S3MExtent(r);
-  if (r.Matches(0, "Extended Module: ")) return XMExtent(r);
+  if (r.Matches(0x2C, "SCRM")) return TModuleKind::S3M;
+  if (r.Matches(0, "Extended Module: ")) return TModuleKind::XM;
+  return TModuleKind::Other;
+}
+
+std::uint64_t ModuleExtent(std::span<const std::uint8_t> bytes)
+{
+  switch (TrackedKind(bytes)) {
+    case TModuleKind::S3M: return S3MExtent(TReader(bytes));
+    case TModuleKind::XM: return XMExtent(TReader(bytes));
+    case TModuleKind::Other: break;
+  }
   return kNotTracked;
 }
 

@@ -10,6 +10,7 @@
 //   A complete file's extent is at most its size.
 // - For a file of either kind whose headers themselves are cut off or
 //   inconsistent, it returns kBrokenLayout; for any other file, kNotTracked.
+// - TrackedKind tells the two kinds apart by the same signatures.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +23,9 @@ inline constexpr std::uint64_t kNotTracked = 0;
 inline constexpr std::uint64_t kBrokenLayout = ~std::uint64_t{0};
 
 std::uint64_t ModuleExtent(std::span<const std::uint8_t> bytes);
+
+// Which of the two formats the file's signature names; Other for any other file.
+enum class TModuleKind { Other, S3M, XM };
+TModuleKind TrackedKind(std::span<const std::uint8_t> bytes);
 
 }  // namespace npmod32

@@ -2,13 +2,10 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <vector>
-
-#include "module_extent.h"
 
 namespace npmod32 {
 namespace {
@@ -78,20 +75,16 @@ bool JoinAudio()
 
 }  // namespace
 
-TModulePlayer::TModulePlayer(const TPlugParameters& parameters) : parameters_(parameters)
+TModulePlayer::TModulePlayer(const TPlugParameters& parameters) : parameters_(parameters), stream_(parameters.Loop)
 {
-  context_ = xmp_create_context();
   audioJoined_ = JoinAudio();
 }
 
 TModulePlayer::~TModulePlayer()
 {
+  // Closing waits for a callback in progress; the stream goes after it.
   if (device_) SDL_CloseAudioDevice(device_);
   device_ = 0;
-  if (context_) {
-    Unload();
-    xmp_free_context(context_);
-  }
   if (audioJoined_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -111,76 +104,27 @@ void TModulePlayer::OpenDevice()
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
 }
 
+// Runs on SDL's audio thread with the device lock held.
 void TModulePlayer::AudioCallback(void* self, Uint8* stream, int length)
 {
-  static_cast<TModulePlayer*>(self)->Render(stream, length);
-}
-
-// Runs on SDL's audio thread with the device lock held.
-void TModulePlayer::Render(Uint8* stream, int length)
-{
-  if (!playing_) {
-    std::memset(stream, 0, static_cast<std::size_t>(length));
-    return;
-  }
-  // A loop count of 0 lets libxmp wrap at the end of the order list for ever;
-  // 1 ends after one pass. Its end code is final: the state changes so that
-  // later callbacks only write silence instead of asking again.
-  if (xmp_play_buffer(context_, stream, length, parameters_.Loop ? 0 : 1) != 0) {
-    std::memset(stream, 0, static_cast<std::size_t>(length));
-    playing_ = false;
-    finished_ = true;
-  }
-}
-
-void TModulePlayer::Unload()
-{
-  if (loaded_) {
-    xmp_end_player(context_);
-    xmp_release_module(context_);
-  }
-  loaded_ = false;
-  playing_ = false;
-  finished_ = false;
+  static_cast<TModulePlayer*>(self)->stream_.Render(stream, static_cast<std::size_t>(length));
 }
 
 bool TModulePlayer::Load(const char* path)
 {
   std::vector<std::uint8_t> bytes;
-  const bool readable = path && context_ && ReadModuleFile(path, bytes);
-  const std::uint64_t extent = readable ? ModuleExtent(bytes) : kBrokenLayout;
-  const bool complete = extent != kBrokenLayout && extent <= bytes.size();
+  if (!path || !ReadModuleFile(path, bytes)) bytes.clear();
 
   if (device_) SDL_PauseAudioDevice(device_, 1);
+  bool loaded = false;
   {
     TDeviceLock lock(device_);
-    if (context_) Unload();
-    if (!readable || !complete) return false;
-    if (xmp_load_module_from_memory(context_, bytes.data(), static_cast<long>(bytes.size())) != 0) return false;
-    if (xmp_start_player(context_, kOutputRate, 0) != 0) {
-      xmp_release_module(context_);
-      return false;
-    }
-    xmp_set_player(context_, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
-    loaded_ = true;
+    loaded = stream_.Load(bytes);
   }
   // The device opens with the first module and stays open, paused whenever
   // nothing plays.
-  if (!device_) OpenDevice();
-  return true;
-}
-
-// Starts the loaded module again from its first order; called with the lock held.
-void TModulePlayer::Rewind()
-{
-  xmp_end_player(context_);
-  if (xmp_start_player(context_, kOutputRate, 0) != 0) {
-    xmp_release_module(context_);
-    loaded_ = false;
-    return;
-  }
-  xmp_set_player(context_, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
-  finished_ = false;
+  if (loaded && !device_) OpenDevice();
+  return loaded;
 }
 
 void TModulePlayer::Play()
@@ -188,9 +132,8 @@ void TModulePlayer::Play()
   if (!device_) return;
   {
     TDeviceLock lock(device_);
-    if (!loaded_) return;
-    if (finished_) Rewind();
-    playing_ = loaded_;
+    stream_.Play();
+    if (stream_.State() != TPlayState::Playing) return;
   }
   SDL_PauseAudioDevice(device_, 0);
 }
@@ -200,27 +143,25 @@ void TModulePlayer::Stop()
   if (!device_) return;
   SDL_PauseAudioDevice(device_, 1);
   TDeviceLock lock(device_);
-  playing_ = false;
+  stream_.Stop();
 }
 
 bool TModulePlayer::IsReady()
 {
   TDeviceLock lock(device_);
-  return loaded_ && device_ != 0;
+  return stream_.State() != TPlayState::Empty && device_ != 0;
 }
 
 bool TModulePlayer::IsPlaying()
 {
   TDeviceLock lock(device_);
-  return playing_;
+  return stream_.State() == TPlayState::Playing;
 }
 
 void TModulePlayer::Seek(std::int32_t milliseconds)
 {
   TDeviceLock lock(device_);
-  if (!loaded_) return;
-  if (finished_) Rewind();
-  if (loaded_) xmp_seek_time(context_, milliseconds < 0 ? 0 : milliseconds);
+  stream_.Seek(milliseconds);
 }
 
 }  // namespace npmod32

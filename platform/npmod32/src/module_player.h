@@ -1,5 +1,5 @@
-// One plug-in instance: a libxmp context that decodes and mixes the loaded
-// module, and an SDL audio device whose callback pulls the mix.
+// One plug-in instance: a module stream (module_stream.h) that decodes and
+// mixes the loaded module, and an SDL audio device whose callback pulls the mix.
 //
 // Contract:
 // - Construction joins SDL's audio subsystem (SDL counts the joins, so each
@@ -10,11 +10,13 @@
 //   nothing is reported, and the ALSA library's own reports of a failed
 //   device search are silenced.
 // - Every member is called from one thread at a time; the audio callback runs
-//   on SDL's thread and touches the context and the play state only while it
-//   holds the device lock, which the members take around the same state.
+//   on SDL's thread and touches the stream only while it holds the device
+//   lock, which the members take around the same state. One callback renders
+//   one buffer with bounded work (see TModuleStream::Render), so no member
+//   waits for the lock longer than one buffer takes to mix.
 // - Load reads the whole file, refuses one that is missing, unreadable, empty,
-//   larger than kMaxModuleBytes, or an S3M or XM cut short, and otherwise hands
-//   it to libxmp; on failure the instance holds no module.
+//   larger than kMaxModuleBytes, or not a complete S3M or XM module, and
+//   otherwise hands it to libxmp; on failure the instance holds no module.
 // - Play starts, or resumes after Stop, and repeats the module without end
 //   when looping; without looping the module plays once and IsPlaying turns
 //   false at its end, after which Play starts it again from the beginning.
@@ -26,15 +28,14 @@
 #pragma once
 
 #include <SDL.h>
-#include <xmp.h>
 
 #include <cstdint>
 
+#include "module_stream.h"
 #include "parameters.h"
 
 namespace npmod32 {
 
-inline constexpr int kOutputRate = 44100;
 inline constexpr std::uint64_t kMaxModuleBytes = 64ull * 1024 * 1024;
 
 class TModulePlayer {
@@ -54,20 +55,13 @@ class TModulePlayer {
 
  private:
   static void AudioCallback(void* self, Uint8* stream, int length);
-  void Render(Uint8* stream, int length);
   void OpenDevice();
-  void Unload();
-  void Rewind();
 
   const TPlugParameters parameters_;
   void* window_ = nullptr;  // kept, never drawn into; it may be gone already
   bool audioJoined_ = false;
   SDL_AudioDeviceID device_ = 0;
-  xmp_context context_ = nullptr;
-  // Guarded by the device lock once a device is open.
-  bool loaded_ = false;
-  bool playing_ = false;
-  bool finished_ = false;  // played to its end without looping
+  TModuleStream stream_;  // guarded by the device lock once a device is open
 };
 
 }  // namespace npmod32

@@ -204,7 +204,7 @@ TBytes EditorResources(const TCanvas& thumbnail)
   TBytes thumb;
   const std::uint32_t w = static_cast<std::uint32_t>(thumbnail.Width()),
                       h = static_cast<std::uint32_t>(thumbnail.Height());
-  const std::uint32_t rowBytes = (w * 24 + 31) / 32 * 4;
+  const auto rowBytes = static_cast<std::uint32_t>(platform::RowStride(w, 24));
   PutBe(thumb, 1, 4);  // JFIF data
   PutBe(thumb, w, 4), PutBe(thumb, h, 4), PutBe(thumb, rowBytes, 4);
   PutBe(thumb, rowBytes * h, 4), PutBe(thumb, jpeg.size(), 4);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "artwork.h"
+#include "platform/row_stride.h"
 
 namespace artgen {
 
@@ -9,7 +10,7 @@ namespace artgen {
 // bitmap with `colours` palette entries to follow.
 inline TBytes BitmapHeaders(int width, int height, int bitCount, int colours, int pixelsPerMetre)
 {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(width) * bitCount + 31) / 32 * 4;
+  const auto stride = static_cast<std::uint32_t>(platform::RowStride(width, bitCount));
   const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
   const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(colours);
   TBytes out = {'B', 'M'};
