@@ -1,6 +1,7 @@
-// A BMP at the decoders' pixel limit, 2^26 pixels in one row of 32 bits: its
-// rows are 2^28 bytes, past what a 32-bit stride product holds. The file is
-// made sparse in the test and mapped, so its 256 MB cost no disk space.
+// BMPs of one row of 32-bit pixels at and just past the decoders' pixel
+// limit: 2^26 pixels make rows of 2^28 bytes, past what a 32-bit stride
+// product holds. The files are made sparse in the test and mapped, so their
+// 256 MB cost no disk space.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -70,21 +71,29 @@ class THugeBmp {
 
 TEST(HugeBmp, ARowAtThePixelLimitDecodesWithItsFullStride)
 {
-  const THugeBmp file(kWidth);
+  const THugeBmp file(kWidth - 1);
   ASSERT_FALSE(file.Bytes().empty());
   const TDibImage image = DecodeBmp(file.Bytes());
-  EXPECT_EQ(image.Width, kWidth);
+  EXPECT_EQ(image.Width, kWidth - 1);
   EXPECT_EQ(image.Height, 1);
   ASSERT_EQ(image.BitCount, 32);
-  EXPECT_EQ(image.Stride(), std::int64_t{1} << 28);
-  ASSERT_EQ(image.Bits.size(), std::size_t{1} << 28);
+  EXPECT_EQ(image.Stride(), (std::int64_t{1} << 28) - 4);
+  ASSERT_EQ(image.Bits.size(), (std::size_t{1} << 28) - 4);
   EXPECT_EQ(image.Bits[image.Bits.size() - 4], 1);
   EXPECT_EQ(image.Bits[image.Bits.size() - 1], 4);
   EXPECT_EQ(image.Bits[0], 0);
+}
 
-  // One pixel more is above the limit.
-  const THugeBmp wider(kWidth + 1);
-  EXPECT_THROW(DecodeBmp(wider.Bytes()), ECodecError);
+// 2^26 pixels wide: refused as a broken file, not by an exception of the
+// library or a stride that overflowed.
+TEST(HugeBmp, TwoToTheTwentySixWideIsRefused)
+{
+  for (const std::int64_t width : {kWidth, kWidth + 1}) {
+    SCOPED_TRACE(width);
+    const THugeBmp file(width);
+    ASSERT_FALSE(file.Bytes().empty());
+    EXPECT_THROW(DecodeBmp(file.Bytes()), ECodecError);
+  }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -93,7 +102,7 @@ TEST(HugeBmp, ARowAtThePixelLimitDecodesWithItsFullStride)
 // file (the sanitizers reserve far more address space than any such limit).
 TEST(HugeBmp, MemoryTheSystemRefusesIsACodecError)
 {
-  const THugeBmp file(kWidth);
+  const THugeBmp file(kWidth - 1);
   ASSERT_FALSE(file.Bytes().empty());
   std::fflush(nullptr);
   const pid_t child = fork();

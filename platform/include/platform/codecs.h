@@ -26,8 +26,9 @@ class ECodecError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Largest picture any decoder accepts, in pixels.
-inline constexpr std::int64_t kMaxPixels = 64ll * 1024 * 1024;
+// Largest picture any decoder accepts, in pixels: fewer than 2^26, so that
+// the pixels of a 32-bit picture stay below 256 MB.
+inline constexpr std::int64_t kMaxPixels = 64ll * 1024 * 1024 - 1;
 
 // A decoded picture in device-independent bitmap layout: rows stored bottom-up
 // (the first stored row is the bottom row of the picture), each row padded to a
