@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "animation/bubble_field.h"
@@ -14,14 +16,53 @@ using namespace animation;
 
 namespace {
 constexpr Extended kPi = 3.14159265358979323846264338327950288L;
+
+// The extended value of a 64-bit mantissa (top bit set) and a binary exponent,
+// as frexp gives it: mantissa x 2^(exponent - 64).
+Extended FromBits(std::uint64_t mantissa, int exponent)
+{
+  return std::ldexp(static_cast<Extended>(mantissa), exponent - 64);
 }
+}  // namespace
 
 TEST(BubbleField, ExtendedValuesAreTheNearestOnes)
 {
-  // 0.025 as an extended value: CD CC CC CC CC CC CC CC F9 3F.
-  const unsigned char step[10] = {0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xF9, 0x3F};
-  EXPECT_EQ(std::memcmp(&kStartOrbitStep, step, 10), 0);
-  EXPECT_EQ(kDegree, kPi / 180);
+  // 0.025 as an extended value: CD CC CC CC CC CC CC CC F9 3F, that is the
+  // mantissa CCCCCCCCCCCCCCCD with the exponent 3FF9, 2^-6.
+  EXPECT_EQ(kStartOrbitStep, FromBits(0xCCCCCCCCCCCCCCCDull, -5));
+  if constexpr (std::numeric_limits<Extended>::digits == 64) {
+    const unsigned char step[10] = {0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xF9, 0x3F};
+    EXPECT_EQ(std::memcmp(&kStartOrbitStep, step, 10), 0);
+  }
+  EXPECT_EQ(kDegree, ExtendedQuotient(ToExtended(kPi), 180));
+  EXPECT_EQ(kDegree, FromBits(0x8EFA351294E9C8AEull, -5));
+}
+
+// Each result is rounded once to a 64-bit mantissa, to nearest, ties to even.
+// The cases with a tail far below the last place are those where a wider
+// result rounded again would land on the other side (a wide long double
+// rounds 1 + 2^-64 + 2^-120 to the tie 1 + 2^-64, and that tie to 1).
+TEST(ExtendedArithmetic, RoundsOnceToA64BitMantissa)
+{
+  const Extended one = 1;
+  const Extended half = std::ldexp(one, -64);                         // half of the last place of 1
+  const Extended tail = std::ldexp(one + std::ldexp(one, -56), -64);  // 2^-64 + 2^-120
+  const Extended ulp = std::ldexp(one, -63);
+  EXPECT_EQ(ExtendedSum(one, tail), one + ulp);
+  EXPECT_EQ(ExtendedSum(-one, -tail), -(one + ulp));
+  EXPECT_EQ(ExtendedSum(one, half), one);  // a tie goes to the even mantissa
+  EXPECT_EQ(ExtendedSum(one + ulp, half), one + 2 * ulp);
+  EXPECT_EQ(ExtendedSum(one + 2 * ulp, -tail), one + ulp);
+  // (1 + 2^-49)(1 - 2^-64) = 1 + 2^-49 - 2^-64 - 2^-113: just below a tie.
+  const Extended below = one - half;
+  EXPECT_EQ(ExtendedProduct(one + std::ldexp(one, -49), below), one + std::ldexp(one, -49) - ulp);
+  // 1 / (1 - 2^-64) = 1 + 2^-64 + 2^-128 + ...: just above a tie.
+  EXPECT_EQ(ExtendedQuotient(one, below), one + ulp);
+  EXPECT_EQ(ExtendedQuotient(-one, below), -(one + ulp));
+  EXPECT_EQ(ExtendedQuotient(one, -below), -(one + ulp));
+  EXPECT_EQ(ExtendedQuotient(3, 1000), FromBits(0xC49BA5E353F7CED9ull, -8));
+  EXPECT_EQ(ToExtended(one + ulp), one + ulp);
+  EXPECT_EQ(ExtendedSum(0, 0), 0);
 }
 
 TEST(BubbleField, StartValues)
@@ -30,7 +71,7 @@ TEST(BubbleField, StartValues)
   InitBubbles(bubbles);
   for (int i = 1; i <= kBubbleCount; ++i) {
     const TBubble& b = bubbles[i - 1];
-    EXPECT_EQ(b.OrbitAngle, 360 * kDegree / 20 * i);
+    EXPECT_EQ(b.OrbitAngle, ExtendedProduct(ExtendedQuotient(ExtendedProduct(360, kDegree), 20), i));
     EXPECT_NEAR(static_cast<double>(b.OrbitAngle), static_cast<double>(i * kPi / 10), 1e-15);
     EXPECT_EQ(b.RadiusX, 10 * i - 1);
     EXPECT_EQ(b.RadiusY, 10 * i - 1);
@@ -40,6 +81,10 @@ TEST(BubbleField, StartValues)
     EXPECT_EQ(b.RadiusXStep, 1);
     EXPECT_EQ(b.RadiusYStep, 1);
   }
+  // The angles of bubbles 1, 5 and 20 as the 80-bit arithmetic gives them.
+  EXPECT_EQ(bubbles[0].OrbitAngle, FromBits(0xA0D97BB4E78701C4ull, -1));
+  EXPECT_EQ(bubbles[4].OrbitAngle, FromBits(0xC90FDAA22168C235ull, 1));
+  EXPECT_EQ(bubbles[19].OrbitAngle, FromBits(0xC90FDAA22168C235ull, 3));
   EXPECT_EQ(bubbles[0].RadiusX, 9);
   EXPECT_EQ(bubbles[19].RadiusX, 199);
   EXPECT_EQ(bubbles[19].Fade, 240);
@@ -104,7 +149,7 @@ TEST(BubbleField, ReshuffleBoundaryAndSequence)
     const TBubble before = bubbles[5];
     ReshuffleBubbles(now, bubbles, count, stamp, *back);
     EXPECT_EQ(count, e.Count);
-    EXPECT_EQ(bubbles[0].OrbitStep, static_cast<Extended>(e.Thousandths) / 1000);
+    EXPECT_EQ(bubbles[0].OrbitStep, ExtendedQuotient(e.Thousandths, 1000));
     for (const TBubble& b : bubbles) EXPECT_EQ(b.OrbitStep, bubbles[0].OrbitStep);
     EXPECT_EQ(bubbles[5].OrbitAngle, before.OrbitAngle);  // only the speed changes
     EXPECT_EQ(stamp, now);
