@@ -484,9 +484,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 
 std::vector<const TKernelSet*> Paths()
 {
-  std::vector<const TKernelSet*> paths{&ScalarKernels()};
-  if (Sse2Kernels()) paths.push_back(Sse2Kernels());
-  if (Avx2Kernels()) paths.push_back(Avx2Kernels());
+  std::vector<const TKernelSet*> paths;
+  for (dib::TInstructionSet set : dib::SupportedInstructionSets()) paths.push_back(&KernelsFor(set));
   return paths;
 }
 
