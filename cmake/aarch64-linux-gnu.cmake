@@ -21,3 +21,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
+
+# A Debian package of this build is for arm64, whatever the building machine.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
