@@ -11,7 +11,9 @@ constexpr bool kWide = std::numeric_limits<Extended>::digits > kExtendedDigits;
 // x rounded to a 64-bit mantissa, to nearest with ties to even; exact - x is
 // the remainder that x's own rounding left, and only its sign counts: where x
 // lies exactly halfway between two 64-bit values, the exact value lies beyond
-// it on that side (or on it, when the remainder is 0).
+// it on that side (or on it, when the remainder is 0). Every result keeps 64
+// bits, also below 2^-16382 where the 80-bit type would have fewer; no angle
+// or speed comes near that.
 [[maybe_unused]] Extended Round(Extended x, Extended remainder)
 {
   if (x == 0 || !std::isfinite(x)) return x;
