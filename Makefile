@@ -19,7 +19,7 @@ build-asan: setup
 build-arm64: build
 	@scripts/setup-arm64
 	@cmake -S . -B build-arm64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-	  -DORBITS_BUILD_BENCH=OFF -DORBITS_NATIVE_BUILD=$(CURDIR)/build >/dev/null
+	  -DORBITS_NATIVE_BUILD=$(CURDIR)/build >/dev/null
 	@cmake --build build-arm64 -j $(JOBS)
 
 # Every unit test on the NEON kernels, then again on the scalar ones (the
