@@ -1,40 +1,38 @@
-# The two commands:  make run  (build and start Orbits)  and  make test  (build and pass every test).
+# The two commands are scripts/run and scripts/test, which need no make; these
+# targets call them for those who have it.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+export JOBS
 
 .PHONY: run test build build-asan build-arm64 test-arm64 setup clean
 
 setup:
 	@scripts/setup
 
-build: setup
-	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build -j $(JOBS)
+build:
+	@scripts/build build
 
-build-asan: setup
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBITS_SANITIZE=ON >/dev/null
-	@cmake --build build-asan -j $(JOBS)
+build-asan:
+	@scripts/build build-asan
 
-# The 64-bit ARM cross build; its tests run under QEMU's user-mode emulator and
-# compare its outputs with those of build/.
-build-arm64: build
-	@scripts/setup-arm64
-	@cmake -S . -B build-arm64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-	  -DORBITS_NATIVE_BUILD=$(CURDIR)/build >/dev/null
-	@cmake --build build-arm64 -j $(JOBS)
+build-arm64:
+	@scripts/build build-arm64
 
-# Every unit test on the NEON kernels, then again on the scalar ones (the
-# comparisons with build/ run once: they run both kernels themselves).
-test-arm64: build-arm64
-	cd build-arm64 && ctest --output-on-failure -j $(JOBS) -LE e2e
-	cd build-arm64 && ORBITS_KERNELS=scalar ctest --output-on-failure -j $(JOBS) -LE e2e -E CrossBuild
+test-arm64:
+	@scripts/test-arm64
 
-run: build
-	build/bin/orbits
+run:
+	@scripts/run
 
-test: build build-asan
-	cd build && ctest --output-on-failure -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE e2e
-	$(MAKE) --no-print-directory test-arm64
+test:
+	@scripts/test
+
+# build/orbits_<version>_amd64.deb; build-arm64/orbits_<version>_arm64.deb
+.PHONY: package package-arm64
+package: build
+	@cmake --build build --target package
+
+package-arm64: build-arm64
+	@cmake --build build-arm64 --target package
 
 clean:
 	rm -rf build build-asan build-arm64

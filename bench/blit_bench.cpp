@@ -27,28 +27,13 @@
 #include <vector>
 
 #include "dib/blit_kernels.h"
+#include "support/blit_routines.h"
 
 namespace {
 
 using namespace dib::kernels;
 
-enum class ERoutine { Alpha, Copy, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity };
-
-struct TRoutineInfo {
-  ERoutine Routine;
-  const char* Name;
-  bool Blends;
-};
-
-constexpr TRoutineInfo kRoutines[] = {
-    {ERoutine::Alpha, "Alpha", false},
-    {ERoutine::Copy, "Copy", false},
-    {ERoutine::Opacity, "Opacity", true},
-    {ERoutine::Masked, "Masked", true},
-    {ERoutine::MaskedOpacity, "MaskedOpacity", true},
-    {ERoutine::Transparent, "Transparent", false},
-    {ERoutine::TransparentOpacity, "TransparentOpacity", true},
-};
+using namespace orbits_test;
 
 struct TSize {
   int W, H;
@@ -161,25 +146,8 @@ bool ClipArgs(TSurface& src, TSurface& dst, int x, int y, TBlitArgs& args)
   return true;
 }
 
-void RunKernel(const TKernelSet& k, ERoutine r, const TBlitArgs& a, std::uint8_t o, std::uint32_t key)
-{
-  switch (r) {
-    case ERoutine::Alpha: k.Alpha(a); break;
-    case ERoutine::Copy: k.Copy(a); break;
-    case ERoutine::Opacity: k.Opacity(a, o); break;
-    case ERoutine::Masked: k.Masked(a); break;
-    case ERoutine::MaskedOpacity: k.MaskedOpacity(a, o); break;
-    case ERoutine::Transparent: k.Transparent(a, key); break;
-    case ERoutine::TransparentOpacity: k.TransparentOpacity(a, key, o); break;
-  }
-}
-
-bool IsKeyed(ERoutine r) { return r == ERoutine::Transparent || r == ERoutine::TransparentOpacity; }
-bool IsMasked(ERoutine r) { return r == ERoutine::Masked || r == ERoutine::MaskedOpacity; }
-bool HasOpacity(ERoutine r)
-{
-  return r == ERoutine::Opacity || r == ERoutine::MaskedOpacity || r == ERoutine::TransparentOpacity;
-}
+// Blending routines weigh source and destination; the others copy or skip.
+bool Blends(ERoutine r) { return HasOpacity(r) || IsMasked(r); }
 
 TPicture SourceFor(ERoutine r, TSize s)
 {
@@ -262,7 +230,7 @@ void BenchOurs(benchmark::State& state, const TKernelSet* set, ERoutine r, TSize
   TBlitArgs args;
   ClipArgs(src, dst, 0, 0, args);
   for (auto _ : state) {
-    RunKernel(*set, r, args, kBenchOpacity, kYellow);
+    RunKernel(*set, {r, kBenchOpacity, kYellow}, args);
     benchmark::ClobberMemory();
   }
   SetRate(state, double(size.W) * size.H);
@@ -512,10 +480,10 @@ void PrintTable(const TRatioReporter& rep)
     else
       std::printf(" - |");
   };
-  for (const TRoutineInfo& r : kRoutines) {
+  for (const ERoutine r : kRoutines) {
     for (TSize s : kSizes) {
-      const std::string base = std::string(r.Name) + "/" + SizeName(s) + "/";
-      std::printf("| %s | %s |", r.Name, SizeName(s).c_str());
+      const std::string base = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
+      std::printf("| %s | %s |", RoutineName(r), SizeName(s).c_str());
       for (const TKernelSet* p : paths) cell(rep.Rate(base + p->Name));
       const double ours = rep.Rate(base + bestName), px = rep.Rate(base + "pixman"), sdl = rep.Rate(base + "sdl2"),
                    mc = rep.Rate(base + "memcpy");
@@ -540,12 +508,12 @@ void PrintTable(const TRatioReporter& rep)
   std::printf(" - |\n\nTargets (%s path):\n", best.Name);
 
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
-  for (const TRoutineInfo& r : kRoutines) {
-    if (!r.Blends) continue;
+  for (const ERoutine r : kRoutines) {
+    if (!Blends(r)) continue;
     for (TSize s : {kSizes[0], kSizes[2]}) {
-      const std::string base = std::string(r.Name) + "/" + SizeName(s) + "/";
+      const std::string base = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
       const double x = rep.Rate(base + bestName) / rep.Rate(base + "pixman");
-      std::printf("  %-20s %-8s >= 2x pixman: %.2fx  %s\n", r.Name, SizeName(s).c_str(), x, verdict(x >= 2.0));
+      std::printf("  %-20s %-8s >= 2x pixman: %.2fx  %s\n", RoutineName(r), SizeName(s).c_str(), x, verdict(x >= 2.0));
     }
   }
   std::printf("  %-29s >= 2x pixman: %.2fx  %s\n", "Frame", fo / fp, verdict(fo / fp >= 2.0));
@@ -560,14 +528,14 @@ void PrintTable(const TRatioReporter& rep)
 
 void RegisterAll()
 {
-  for (const TRoutineInfo& r : kRoutines) {
+  for (const ERoutine r : kRoutines) {
     for (TSize s : kSizes) {
-      const std::string base = std::string(r.Name) + "/" + SizeName(s) + "/";
+      const std::string base = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
       for (const TKernelSet* p : Paths())
-        benchmark::RegisterBenchmark((base + p->Name).c_str(), BenchOurs, p, r.Routine, s)->MinTime(kMinTime);
-      if (r.Routine != ERoutine::Alpha) {
-        benchmark::RegisterBenchmark((base + "pixman").c_str(), BenchPixman, r.Routine, s)->MinTime(kMinTime);
-        benchmark::RegisterBenchmark((base + "sdl2").c_str(), BenchSdl, r.Routine, s)->MinTime(kMinTime);
+        benchmark::RegisterBenchmark((base + p->Name).c_str(), BenchOurs, p, r, s)->MinTime(kMinTime);
+      if (r != ERoutine::Alpha) {
+        benchmark::RegisterBenchmark((base + "pixman").c_str(), BenchPixman, r, s)->MinTime(kMinTime);
+        benchmark::RegisterBenchmark((base + "sdl2").c_str(), BenchSdl, r, s)->MinTime(kMinTime);
       }
       benchmark::RegisterBenchmark((base + "memcpy").c_str(), BenchMemcpy, s)->MinTime(kMinTime);
     }

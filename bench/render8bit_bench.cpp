@@ -13,6 +13,7 @@
 #include "dib/render8bit.h"
 #include "dib/win_dib.h"
 #include "platform/gdi.h"
+#include "support/eight_bit_target.h"
 
 namespace {
 
@@ -44,41 +45,12 @@ std::vector<platform::PALETTEENTRY> RandomColours(std::size_t count)
   return colors;
 }
 
-struct TTarget {
-  platform::HDC Context = platform::CreateCompatibleDC(nullptr);
-  platform::HBITMAP Section = nullptr;
-  platform::HGDIOBJ OldBitmap = nullptr;
-  platform::HPALETTE OldPalette = nullptr;
-
-  explicit TTarget(platform::HPALETTE palette)
-  {
-    struct {
-      platform::BITMAPINFOHEADER Header{};
-      platform::RGBQUAD Colors[256]{};
-    } info;
-    info.Header = {sizeof(platform::BITMAPINFOHEADER), kWidth, kHeight, 1, 8, platform::BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    Section = platform::CreateDIBSection(Context, reinterpret_cast<const platform::BITMAPINFO*>(&info),
-                                         platform::DIB_RGB_COLORS, &bits, nullptr, 0);
-    OldBitmap = platform::SelectObject(Context, Section);
-    OldPalette = platform::SelectPalette(Context, palette, platform::FALSE);
-    platform::RealizePalette(Context);
-  }
-  ~TTarget()
-  {
-    platform::SelectPalette(Context, OldPalette, platform::FALSE);
-    platform::SelectObject(Context, OldBitmap);
-    platform::DeleteObject(Section);
-    platform::DeleteDC(Context);
-  }
-};
-
 void BM_Render8Bit(benchmark::State& state)
 {
   const auto surface = MakePicture(EPicture(state.range(0)));
   const dib::TDIBPalette palette;
-  const TTarget target(palette.PaletteHandle());
-  for (auto _ : state) surface->Render8Bit(target.Context, 0, 0, kWidth, kHeight, 0, 0, 0, palette);
+  const orbits_test::T8BitTarget target(kWidth, kHeight, palette.PaletteHandle());
+  for (auto _ : state) surface->Render8Bit(target.Context(), 0, 0, kWidth, kHeight, 0, 0, 0, palette);
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
   state.SetLabel(state.range(0) == kGradient ? "gradient" : "noise");
 }

@@ -40,6 +40,8 @@ using TBubbles = std::array<TBubble, kBubbleCount>;
 inline constexpr Extended kStartOrbitStep = 0xCCCCCCCCCCCCCCCDp-69L;
 // pi / 180 as the nearest extended value, likewise.
 inline constexpr Extended kDegree = 0x8EFA351294E9C8AEp-69L;
+// A frame starts at least this many milliseconds after the end of the last.
+inline constexpr std::uint32_t kFramePeriod = 25;
 // A reshuffle needs more than this many milliseconds since the last one.
 inline constexpr std::uint32_t kReshufflePeriod = 30000;
 
