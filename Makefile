@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export JOBS
 
-.PHONY: run test build build-asan setup clean
+.PHONY: run test build build-asan build-arm64 test-arm64 setup clean
 
 setup:
 	@scripts/setup
@@ -14,19 +14,28 @@ build:
 build-asan:
 	@scripts/build build-asan
 
+build-arm64:
+	@scripts/build build-arm64
+
+test-arm64:
+	@scripts/test-arm64
+
 run:
 	@scripts/run
 
 test:
 	@scripts/test
 
-# build/orbits_<version>_amd64.deb
-.PHONY: package
+# build/orbits_<version>_amd64.deb; build-arm64/orbits_<version>_arm64.deb
+.PHONY: package package-arm64
 package: build
 	@cmake --build build --target package
 
+package-arm64: build-arm64
+	@cmake --build build-arm64 --target package
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-arm64 build-fuzz
 
 # make fuzz: installs clang if missing, builds the libFuzzer targets of
 # tests/fuzz with it and runs each for FUZZ_SECONDS (default 60).

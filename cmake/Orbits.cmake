@@ -30,12 +30,24 @@ function(orbits_embed)
   target_link_libraries(${E_TARGET} PUBLIC platform)
 endfunction()
 
+# Instruction-set files are named *_sse2.cpp, *_avx2.cpp (x86) and *_neon.cpp
+# (64-bit ARM); each is compiled only for a target of its architecture.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  set(ORBITS_FOREIGN_SETS "neon")
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(ORBITS_FOREIGN_SETS "sse2|avx2")
+else()
+  set(ORBITS_FOREIGN_SETS "sse2|avx2|neon")
+endif()
+
 # orbits_library(NAME name [DEPS ...] [PRIVATE_DEPS ...])
-# A library of the folder's include/ and src/*.cpp; files named *_avx2.cpp are
-# compiled for AVX2 (they are only entered after a CPU check).
+# A library of the folder's include/ and src/*.cpp, less the instruction-set
+# files of other architectures; files named *_avx2.cpp are compiled for AVX2
+# (they are only entered after a CPU check).
 function(orbits_library)
   cmake_parse_arguments(L "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_(${ORBITS_FOREIGN_SETS})\\.cpp$")
   if(srcs)
     add_library(${L_NAME} STATIC ${srcs})
     target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)

@@ -11,8 +11,8 @@ void InitBubbles(TBubbles& bubbles)
 {
   for (int i = 1; i <= kBubbleCount; ++i) {
     TBubble& b = bubbles[i - 1];
-    const Extended fullCircle = 360 * kDegree;
-    b.OrbitAngle = fullCircle / 20 * i;
+    const Extended fullCircle = ExtendedProduct(360, kDegree);
+    b.OrbitAngle = ExtendedProduct(ExtendedQuotient(fullCircle, 20), i);
     b.RadiusX = b.RadiusY = 10 * i - 1;
     b.RadiusXStep = b.RadiusYStep = 1;
     b.OrbitStep = kStartOrbitStep;
@@ -23,7 +23,7 @@ void InitBubbles(TBubbles& bubbles)
 
 void AdvanceBubble(TBubble& b)
 {
-  b.OrbitAngle = b.OrbitAngle + b.OrbitStep;
+  b.OrbitAngle = ExtendedSum(b.OrbitAngle, b.OrbitStep);
   // Only the low 8 bits of the step are added: -1 subtracts 1.
   b.Fade = static_cast<std::uint8_t>(b.Fade + static_cast<std::uint8_t>(b.FadeStep));
   b.RadiusX += b.RadiusXStep;
@@ -39,7 +39,7 @@ void ReshuffleBubbles(std::uint32_t now, TBubbles& bubbles, std::int32_t& bubble
   if (!ReshuffleDue(now, reshuffleTick)) return;
   backBuffer.Fill(0);
   bubbleCount = platform::Random(19) + 1;
-  bubbles[0].OrbitStep = static_cast<Extended>(platform::Random(125)) / 1000;
+  bubbles[0].OrbitStep = ExtendedQuotient(platform::Random(125), 1000);
   for (int i = 1; i < kBubbleCount; ++i) bubbles[i].OrbitStep = bubbles[0].OrbitStep;
   reshuffleTick = now;
 }
@@ -47,8 +47,8 @@ void ReshuffleBubbles(std::uint32_t now, TBubbles& bubbles, std::int32_t& bubble
 TPoint BubbleCorner(const TBubble& b, std::int32_t centreX, std::int32_t centreY)
 {
   // The casts truncate toward zero.
-  const auto dx = static_cast<std::int32_t>(std::cos(b.OrbitAngle) * static_cast<Extended>(b.RadiusX));
-  const auto dy = static_cast<std::int32_t>(std::sin(b.OrbitAngle) * static_cast<Extended>(b.RadiusY));
+  const auto dx = static_cast<std::int32_t>(ExtendedProduct(ToExtended(std::cos(b.OrbitAngle)), b.RadiusX));
+  const auto dy = static_cast<std::int32_t>(ExtendedProduct(ToExtended(std::sin(b.OrbitAngle)), b.RadiusY));
   return {centreX - dx, centreY - dy};
 }
 

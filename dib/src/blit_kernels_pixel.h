@@ -126,5 +126,8 @@ extern const TKernelSet kScalarSet;
 extern const TKernelSet kSse2Set;
 extern const TKernelSet kAvx2Set;
 #endif
+#if defined(__aarch64__)
+extern const TKernelSet kNeonSet;
+#endif
 
 }  // namespace dib::kernels::detail

@@ -11,6 +11,9 @@ namespace detail {
 #if defined(__x86_64__) || defined(__i386__)
 extern const TFilterKernel kAvx2Filter;
 #endif
+#if defined(__aarch64__)
+extern const TFilterKernel kNeonFilter;
+#endif
 
 namespace {
 
@@ -50,6 +53,9 @@ const TFilterKernel& FilterFor(TInstructionSet set)
   switch (set) {
 #if defined(__x86_64__) || defined(__i386__)
     case TInstructionSet::Avx2: return detail::kAvx2Filter;
+#endif
+#if defined(__aarch64__)
+    case TInstructionSet::Neon: return detail::kNeonFilter;
 #endif
     default: return ScalarFilter();
   }

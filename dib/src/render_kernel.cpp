@@ -10,6 +10,9 @@ namespace detail {
 #if defined(__x86_64__) || defined(__i386__)
 extern const TRenderKernel kAvx2Render;
 #endif
+#if defined(__aarch64__)
+extern const TRenderKernel kNeonRender;
+#endif
 
 namespace {
 
@@ -38,6 +41,9 @@ const TRenderKernel& RenderFor(TInstructionSet set)
   switch (set) {
 #if defined(__x86_64__) || defined(__i386__)
     case TInstructionSet::Avx2: return detail::kAvx2Render;
+#endif
+#if defined(__aarch64__)
+    case TInstructionSet::Neon: return detail::kNeonRender;
 #endif
     default: return ScalarRender();
   }

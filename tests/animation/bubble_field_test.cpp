@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "animation/bubble_field.h"
@@ -14,14 +16,62 @@ using namespace animation;
 
 namespace {
 constexpr Extended kPi = 3.14159265358979323846264338327950288L;
+
+// The extended value of a 64-bit mantissa (top bit set) and a binary exponent,
+// as frexp gives it: mantissa x 2^(exponent - 64).
+Extended FromBits(std::uint64_t mantissa, int exponent)
+{
+  return std::ldexp(static_cast<Extended>(mantissa), exponent - 64);
 }
+
+// The extended value one unit in the last place above x > 0 (std::nextafter
+// would step by the last place of a wider long double).
+Extended UnitAbove(Extended x)
+{
+  int exponent = 0;
+  std::frexp(x, &exponent);
+  return x + std::ldexp(Extended{1}, exponent - 64);
+}
+}  // namespace
 
 TEST(BubbleField, ExtendedValuesAreTheNearestOnes)
 {
-  // 0.025 as an extended value: CD CC CC CC CC CC CC CC F9 3F.
-  const unsigned char step[10] = {0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xF9, 0x3F};
-  EXPECT_EQ(std::memcmp(&kStartOrbitStep, step, 10), 0);
-  EXPECT_EQ(kDegree, kPi / 180);
+  // 0.025 as an extended value: CD CC CC CC CC CC CC CC F9 3F, that is the
+  // mantissa CCCCCCCCCCCCCCCD with the exponent 3FF9, 2^-6.
+  EXPECT_EQ(kStartOrbitStep, FromBits(0xCCCCCCCCCCCCCCCDull, -5));
+  if constexpr (std::numeric_limits<Extended>::digits == 64) {
+    const unsigned char step[10] = {0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xF9, 0x3F};
+    EXPECT_EQ(std::memcmp(&kStartOrbitStep, step, 10), 0);
+  }
+  EXPECT_EQ(kDegree, ExtendedQuotient(ToExtended(kPi), 180));
+  EXPECT_EQ(kDegree, FromBits(0x8EFA351294E9C8AEull, -5));
+}
+
+// Each result is rounded once to a 64-bit mantissa, to nearest, ties to even.
+// The cases with a tail far below the last place are those where a wider
+// result rounded again would land on the other side (a wide long double
+// rounds 1 + 2^-64 + 2^-120 to the tie 1 + 2^-64, and that tie to 1).
+TEST(ExtendedArithmetic, RoundsOnceToA64BitMantissa)
+{
+  const Extended one = 1;
+  const Extended half = std::ldexp(one, -64);                         // half of the last place of 1
+  const Extended tail = std::ldexp(one + std::ldexp(one, -56), -64);  // 2^-64 + 2^-120
+  const Extended ulp = std::ldexp(one, -63);
+  EXPECT_EQ(ExtendedSum(one, tail), one + ulp);
+  EXPECT_EQ(ExtendedSum(-one, -tail), -(one + ulp));
+  EXPECT_EQ(ExtendedSum(one, half), one);  // a tie goes to the even mantissa
+  EXPECT_EQ(ExtendedSum(one + ulp, half), one + 2 * ulp);
+  EXPECT_EQ(ExtendedSum(one + 2 * ulp, -tail), one + ulp);
+  // (1 + 2^-49)(1 - 2^-64) = 1 + 2^-49 - 2^-64 - 2^-113: just below a tie.
+  const Extended below = one - half;
+  EXPECT_EQ(ExtendedProduct(one + std::ldexp(one, -49), below), one + std::ldexp(one, -49) - ulp);
+  // 1 / (1 - 2^-64) = 1 + 2^-64 + 2^-128 + ...: just above a tie.
+  EXPECT_EQ(ExtendedQuotient(one, below), one + ulp);
+  EXPECT_EQ(ExtendedQuotient(-one, below), -(one + ulp));
+  EXPECT_EQ(ExtendedQuotient(one, -below), -(one + ulp));
+  EXPECT_EQ(ExtendedQuotient(3, 1000), FromBits(0xC49BA5E353F7CED9ull, -8));
+  EXPECT_EQ(ToExtended(one + ulp), one + ulp);
+  EXPECT_EQ(ExtendedSum(0, 0), 0);
 }
 
 TEST(BubbleField, StartValues)
@@ -53,11 +103,11 @@ TEST(BubbleField, StartValues)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Bubble);
     const TBubble& b = bubbles[c.Bubble - 1];
-    EXPECT_EQ(b.OrbitAngle, c.UlpAbove ? std::nextafter(c.NearestAngle, 10.0L) : c.NearestAngle);
+    EXPECT_EQ(b.OrbitAngle, c.UlpAbove ? UnitAbove(c.NearestAngle) : c.NearestAngle);
     EXPECT_EQ(b.RadiusX, c.Radius);
     EXPECT_EQ(b.RadiusY, c.Radius);
     EXPECT_EQ(b.Fade, c.Fade);
-    EXPECT_EQ(b.OrbitStep, 0.025L);
+    EXPECT_EQ(b.OrbitStep, kStartOrbitStep);
     EXPECT_EQ(b.FadeStep, 1);
     EXPECT_EQ(b.RadiusXStep, 1);
     EXPECT_EQ(b.RadiusYStep, 1);
@@ -123,7 +173,7 @@ TEST(BubbleField, ReshuffleBoundaryAndSequence)
     const TBubble before = bubbles[5];
     ReshuffleBubbles(now, bubbles, count, stamp, *back);
     EXPECT_EQ(count, e.Count);
-    EXPECT_EQ(bubbles[0].OrbitStep, static_cast<Extended>(e.Thousandths) / 1000);
+    EXPECT_EQ(bubbles[0].OrbitStep, ExtendedQuotient(e.Thousandths, 1000));
     for (const TBubble& b : bubbles) EXPECT_EQ(b.OrbitStep, bubbles[0].OrbitStep);
     EXPECT_EQ(bubbles[5].OrbitAngle, before.OrbitAngle);  // only the speed changes
     EXPECT_EQ(stamp, now);

@@ -408,6 +408,7 @@ TEST_P(BlitKernelsEquality, EverySetEqualsTheReference)
 {
   const ERoutine routine = GetParam();
   const std::vector<const TKernelSet*> sets = SimdSets();
+  ASSERT_FALSE(orbits_test::kSimdKernelRequired && sets.empty()) << "no SIMD kernel for this architecture";
   if (sets.empty()) GTEST_SKIP() << "no SIMD set on this processor";
 
   std::mt19937 rng(20240611u + static_cast<unsigned>(routine));
@@ -428,6 +429,7 @@ TEST_P(BlitKernelsEquality, LargeRegionsEqualTheReference)
 {
   const ERoutine routine = GetParam();
   const std::vector<const TKernelSet*> sets = SimdSets();
+  ASSERT_FALSE(orbits_test::kSimdKernelRequired && sets.empty()) << "no SIMD kernel for this architecture";
   if (sets.empty()) GTEST_SKIP() << "no SIMD set on this processor";
 
   std::mt19937 rng(977u + static_cast<unsigned>(routine));

@@ -9,6 +9,14 @@
 
 namespace orbits_test {
 
+// Where every processor of the architecture has a SIMD set (NEON on 64-bit
+// ARM), a family without a SIMD kernel is a fault, not a reason to skip.
+#if defined(__aarch64__)
+inline constexpr bool kSimdKernelRequired = true;
+#else
+inline constexpr bool kSimdKernelRequired = false;
+#endif
+
 // The family's kernel for each supported set, scalar first, each kernel once
 // (a set without kernels of its own runs a narrower set's).
 template <class Kernel>

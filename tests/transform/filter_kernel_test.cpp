@@ -62,6 +62,7 @@ TEST(FilterKernel, DivisionOfEverySixteenBitSum)
 TEST(FilterKernel, EveryKernelEqualsTheScalarOne)
 {
   const std::vector<const TFilterKernel*> kernels = AllKernels();
+  ASSERT_FALSE(orbits_test::kSimdKernelRequired && kernels.size() < 2) << "no SIMD kernel for this architecture";
   if (kernels.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
   for (const TFilterKernel* kernel : kernels) {
     if (kernel == &ScalarFilter()) continue;

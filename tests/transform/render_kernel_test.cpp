@@ -18,6 +18,7 @@ using namespace dib::render;
 TEST(RenderKernel, EveryKernelEqualsTheScalarOne)
 {
   const std::vector<const TRenderKernel*> kernels = orbits_test::DistinctKernels(&RenderFor);
+  ASSERT_FALSE(orbits_test::kSimdKernelRequired && kernels.size() < 2) << "no SIMD kernel for this architecture";
   if (kernels.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
   for (const TRenderKernel* kernel : kernels) {
     if (kernel == &ScalarRender()) continue;

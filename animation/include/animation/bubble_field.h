@@ -2,24 +2,23 @@
 // whose radii grow and shrink, with pulsing opacities, and the reshuffle that
 // every 30 seconds clears the picture and draws a new count and speed.
 //
-// Angles are 80-bit extended floats. That matters: the angles grow without
-// bound and are never reduced, so after some minutes the position of a bubble
-// depends on the last bits of a long sum of 0.025 steps, and only the same
-// precision reproduces the same picture frame by frame.
+// Angles are 80-bit extended floats (see animation/extended.h). That matters:
+// the angles grow without bound and are never reduced, so after some minutes
+// the position of a bubble depends on the last bits of a long sum of 0.025
+// steps, and only the same precision reproduces the same picture frame by
+// frame.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <limits>
+
+#include "animation/extended.h"
 
 namespace dib {
 class TAbstractSuperDIB;
 }
 
 namespace animation {
-
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64, "bubble angles need the 80-bit extended type");
 
 struct TBubble {
   Extended OrbitAngle = 0;  // radians, never reduced to a range
@@ -36,10 +35,11 @@ inline constexpr int kBubbleCount = 20;
 // Bubble i (1..20) is element i - 1.
 using TBubbles = std::array<TBubble, kBubbleCount>;
 
-// 0.025 as the nearest extended value.
-inline constexpr Extended kStartOrbitStep = 0.025L;
-// pi / 180 as the nearest extended value.
-inline constexpr Extended kDegree = 0.0174532925199432957692369076848861271L;
+// 0.025 as the nearest extended value, written by its 64-bit mantissa so that a
+// wider long double holds that value and not a nearer one.
+inline constexpr Extended kStartOrbitStep = 0xCCCCCCCCCCCCCCCDp-69L;
+// pi / 180 as the nearest extended value, likewise.
+inline constexpr Extended kDegree = 0x8EFA351294E9C8AEp-69L;
 // A frame starts at least this many milliseconds after the end of the last.
 inline constexpr std::uint32_t kFramePeriod = 25;
 // A reshuffle needs more than this many milliseconds since the last one.

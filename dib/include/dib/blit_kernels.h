@@ -28,7 +28,7 @@ struct TBlitArgs {
 };
 
 struct TKernelSet {
-  const char* Name;  // "scalar", "sse2" or "avx2"
+  const char* Name;  // the instruction set's name
   // Destination alpha := source alpha; blue, green, red stay.
   void (*Alpha)(const TBlitArgs&);
   // Destination pixel := source pixel, alpha included.

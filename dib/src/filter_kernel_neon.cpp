@@ -1,0 +1,108 @@
+// The filter kernel in NEON (64-bit ARM), bit-identical to the scalar one:
+// eight pixels at a time, loaded split into blue, green, red and alpha planes
+// (vld4), each channel summed in eight 16-bit lanes whose multiply-adds wrap
+// modulo 65536 exactly as the 16-bit sums are defined. The alpha plane of the
+// pixel itself is stored back as it is.
+#if defined(__aarch64__)
+
+#include <arm_neon.h>
+
+#include <bit>
+
+#include "filter_pixel.h"
+
+namespace dib::filter::detail {
+
+namespace {
+
+enum class EDivide { None, General };
+
+// Unsigned division of n <= 32768 by a fixed |e| = d in 1..32768, in lanes.
+// With l = ceil(log2 d) and m = ceil(2^(15 + l) / d), which is at most 2^16 - 1,
+// floor(n / d) = (n x m) >> (15 + l) exactly: the excess m d - 2^(15 + l) is
+// below d <= 2^l, so n times it stays below 2^(15 + l) and the floor does not
+// move. The product is formed in 32-bit lanes (it stays below 2^31).
+struct TLaneDivider {
+  uint16x4_t Magic;
+  int32x4_t Shift;  // -(15 + l): a right shift by vshl
+  bool Negative;    // e < 0
+};
+
+TLaneDivider MakeLaneDivider(std::int16_t e)
+{
+  const std::uint32_t d = e < 0 ? std::uint32_t(-std::int32_t{e}) : std::uint32_t(e);
+  const int l = std::bit_width(d - 1);  // ceil(log2 d) for d >= 1
+  const std::uint32_t m = static_cast<std::uint32_t>(((std::uint64_t{1} << (15 + l)) + d - 1) / d);
+  return {vdup_n_u16(static_cast<std::uint16_t>(m)), vdupq_n_s32(-(15 + l)), e < 0};
+}
+
+// The channel bytes of eight wrapped sums.
+template <EDivide Mode>
+inline uint8x8_t Channel(int16x8_t sum, const TLaneDivider& divider)
+{
+  if constexpr (Mode == EDivide::None) {
+    // Signed saturation to 0..255 is the clamp.
+    return vqmovun_s16(sum);
+  } else {
+    // A quotient of opposite signs is 0 or less and clamps to 0.
+    const uint16x8_t opposite = divider.Negative ? vcgtzq_s16(sum) : vcltzq_s16(sum);
+    // |-32768| reads as 32768 in unsigned lanes.
+    const uint16x8_t n = vreinterpretq_u16_s16(vabsq_s16(sum));
+    const uint32x4_t lo = vshlq_u32(vmull_u16(vget_low_u16(n), divider.Magic), divider.Shift);
+    const uint32x4_t hi = vshlq_u32(vmull_u16(vget_high_u16(n), divider.Magic), divider.Shift);
+    // Quotients up to 32768: unsigned saturation to 255 is the clamp.
+    const uint8x8_t q = vqmovn_u16(vcombine_u16(vmovn_u32(lo), vmovn_u32(hi)));
+    return vbic_u8(q, vmovn_u16(opposite));
+  }
+}
+
+template <EDivide Mode>
+void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLaneDivider& divider)
+{
+  const TResidues k = MakeResidues(a);
+  int16x8_t w[9];
+  for (int i = 0; i < 9; ++i) w[i] = vdupq_n_s16(a.Weights[i]);
+  const std::size_t stride = std::size_t(a.Width) * 4;
+  const std::size_t end = (std::size_t(a.Width) - 1) * 4;
+  for (std::int32_t row = 1; row < a.Height - 1; ++row) {
+    const std::uint8_t* mid = a.Src + row * stride;
+    const std::uint8_t* above = mid + stride;
+    const std::uint8_t* below = mid - stride;
+    std::uint8_t* out = a.Dst + row * stride;
+    std::size_t x = 4;
+    // Eight inner pixels at x; the right-hand taps read up to the row's end.
+    for (; x + 32 <= end; x += 32) {
+      int16x8_t sum[3] = {vdupq_n_s16(a.Bias[0]), vdupq_n_s16(a.Bias[1]), vdupq_n_s16(a.Bias[2])};
+      const auto tap = [&](const std::uint8_t* p, int i) {
+        const uint8x8x4_t v = vld4_u8(p);
+        for (int ch = 0; ch < 3; ++ch) sum[ch] = vmlaq_s16(sum[ch], vreinterpretq_s16_u16(vmovl_u8(v.val[ch])), w[i]);
+      };
+      tap(above + x - 4, 0), tap(above + x, 1), tap(above + x + 4, 2);
+      tap(mid + x - 4, 3), tap(mid + x, 4), tap(mid + x + 4, 5);
+      tap(below + x - 4, 6), tap(below + x, 7), tap(below + x + 4, 8);
+      uint8x8x4_t result;
+      for (int ch = 0; ch < 3; ++ch) result.val[ch] = Channel<Mode>(sum[ch], divider);
+      result.val[3] = vld4_u8(mid + x).val[3];
+      vst4_u8(out + x, result);
+    }
+    for (; x < end; x += 4) FilterPixel<Mode != EDivide::None>(above, mid, below, out, x, k, scalarDivider);
+  }
+}
+
+void RunNeon(const TFilterArgs& a)
+{
+  const std::int16_t e = LowDivisor(a);
+  if (e == 0)
+    FilterRows<EDivide::None>(a, TDivider{}, TLaneDivider{});
+  else
+    FilterRows<EDivide::General>(a, MakeDivider(e), MakeLaneDivider(e));
+}
+
+}  // namespace
+
+extern const TFilterKernel kNeonFilter;
+const TFilterKernel kNeonFilter{"neon", RunNeon};
+
+}  // namespace dib::filter::detail
+
+#endif
