@@ -235,7 +235,8 @@ struct TKernelRun final : TRun {
 
 struct TMemcpyRun final : TRun {
   TSurface Src, Dst;
-  explicit TMemcpyRun(TSize s) : Src(RandomPicture(s.W, s.H, false, 11), gArena.Source()), Dst(DestFor(s), gArena.Dest())
+  explicit TMemcpyRun(TSize s)
+      : Src(RandomPicture(s.W, s.H, false, 11), gArena.Source()), Dst(DestFor(s), gArena.Dest())
   {
   }
   void Draw() override
@@ -434,10 +435,11 @@ class TPathDIB final : public dib::TCustomWinDIB {
 template <class Surface>
 std::unique_ptr<Surface> SurfaceOf(const TPicture& p)
 {
-  auto s = dib::TAbstractSuperDIB::CreateSized<Surface>(static_cast<std::uint16_t>(p.W), static_cast<std::uint16_t>(p.H));
+  auto s =
+      dib::TAbstractSuperDIB::CreateSized<Surface>(static_cast<std::uint16_t>(p.W), static_cast<std::uint16_t>(p.H));
   for (int y = 0; y < p.H; ++y)
-    std::memcpy(s->Bits() + static_cast<std::size_t>(p.H - 1 - y) * p.W * 4, &p.Pixels[static_cast<std::size_t>(y) * p.W],
-                static_cast<std::size_t>(p.W) * 4);
+    std::memcpy(s->Bits() + static_cast<std::size_t>(p.H - 1 - y) * p.W * 4,
+                &p.Pixels[static_cast<std::size_t>(y) * p.W], static_cast<std::size_t>(p.W) * 4);
   return s;
 }
 
@@ -493,10 +495,7 @@ struct TFramePixmanRun final : TRun {
                                Placements[i].Y, 64, 64);
     pixman_image_composite32(PIXMAN_OP_OVER, Logo.Image, nullptr, Back->Image, 0, 0, 0, 0, 0, 0, 178, 41);
   }
-  TPicture Result() override
-  {
-    return ReadTopDown(pixman_image_get_data(Back->Image), kViewport.W, kViewport.H);
-  }
+  TPicture Result() override { return ReadTopDown(pixman_image_get_data(Back->Image), kViewport.W, kViewport.H); }
 };
 
 struct TFrameSdlRun final : TRun {
@@ -530,7 +529,7 @@ struct TEntry {
   std::string Name;  // "<routine>/<size>/<path>"
   std::function<std::unique_ptr<TRun>()> Make;
   double Pixels;
-  bool Ours;     // an instruction set: must equal the scalar picture
+  bool Ours;      // an instruction set: must equal the scalar picture
   int Tolerance;  // a peer: the largest colour difference its rounding explains; -1: not checked
 };
 
@@ -543,7 +542,8 @@ struct TPath {
 std::vector<TPath> Paths()
 {
   std::vector<TPath> paths;
-  for (TInstructionSet s : {TInstructionSet::Scalar, TInstructionSet::Sse2, TInstructionSet::Avx2, TInstructionSet::Neon})
+  for (TInstructionSet s :
+       {TInstructionSet::Scalar, TInstructionSet::Sse2, TInstructionSet::Avx2, TInstructionSet::Neon})
     if (dib::Supports(s) && std::string(KernelsFor(s).Name) == dib::InstructionSetName(s))
       paths.push_back({s, &KernelsFor(s), dib::InstructionSetName(s)});
   return paths;
@@ -569,8 +569,8 @@ std::vector<TEntry> Entries()
       const std::string base = std::string(info.Name) + "/" + SizeName(s) + "/";
       const double pixels = double(s.W) * s.H;
       for (const TPath& p : Paths())
-        out.push_back({base + p.Name, [k = p.Kernels, r, s] { return std::make_unique<TKernelRun>(*k, r, s); }, pixels,
-                       true, 0});
+        out.push_back(
+            {base + p.Name, [k = p.Kernels, r, s] { return std::make_unique<TKernelRun>(*k, r, s); }, pixels, true, 0});
       if (r != ERoutine::Alpha) {
         for (EPixmanSetup setup : {EPixmanSetup::Argb, EPixmanSetup::Xrgb})
           out.push_back({base + PixmanName(setup), [r, s, setup] { return std::make_unique<TPixmanRun>(r, s, setup); },
@@ -710,9 +710,10 @@ void PrintTable(const TRatioReporter& rep)
 {
   const std::vector<TPath> paths = Paths();
   const std::string program = dib::InstructionSetName(dib::ActiveInstructionSet());
-  std::printf("\nMedians in Mpix/s; pixman and SDL2 are the fastest of their set-ups; ratios of the %s path (the "
-              "program's).\n\n| routine | size |",
-              program.c_str());
+  std::printf(
+      "\nMedians in Mpix/s; pixman and SDL2 are the fastest of their set-ups; ratios of the %s path (the "
+      "program's).\n\n| routine | size |",
+      program.c_str());
   for (const TPath& p : paths) std::printf(" %s |", p.Name.c_str());
   std::printf(" pixman | SDL2 | memcpy | x pixman | x SDL2 | memcpy / ours |\n|---|---|");
   for (std::size_t i = 0; i < paths.size() + 6; ++i) std::printf("---|");

@@ -140,11 +140,8 @@ void BM_Filter(benchmark::State& state)
 // The kernels alone, scalar and SIMD.
 void BM_FilterKernel(benchmark::State& state, bool simd)
 {
-  const dib::filter::TFilterKernel* kernel = simd ? dib::filter::Avx2Filter() : &dib::filter::ScalarFilter();
-  if (!kernel) {
-    state.SkipWithError("no AVX2 on this processor");
-    return;
-  }
+  const dib::filter::TFilterKernel* kernel =
+      simd ? &dib::filter::FilterFor(dib::ActiveInstructionSet()) : &dib::filter::ScalarFilter();
   const int size = int(state.range(0));
   auto s = RandomSurface(size);
   std::vector<std::uint8_t> out(std::size_t(size) * size * 4);

@@ -1,16 +1,17 @@
 // The scalar filter kernel, the reference for every other, and the choice of
 // the kernel Filter uses.
-#include <cstdlib>
-#include <cstring>
-
 #include "dib/detail/filter_kernel.h"
+#include "dib/kernel_choice.h"
 #include "filter_pixel.h"
 
 namespace dib::filter {
 
 namespace detail {
 
+#if defined(__x86_64__) || defined(__i386__)
 extern const TFilterKernel kAvx2Filter;
+extern const TFilterKernel kSse2Filter;
+#endif
 
 namespace {
 
@@ -45,25 +46,20 @@ const TFilterKernel kScalarFilter{"scalar", RunScalar};
 
 const TFilterKernel& ScalarFilter() { return detail::kScalarFilter; }
 
-const TFilterKernel* Avx2Filter()
+const TFilterKernel& FilterFor(TInstructionSet set)
 {
+  switch (set) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("avx2")) return &detail::kAvx2Filter;
+    case TInstructionSet::Avx2: return detail::kAvx2Filter;
+    case TInstructionSet::Sse2: return detail::kSse2Filter;
 #endif
-  return nullptr;
-}
-
-const TFilterKernel& ChooseFilter(const char* request)
-{
-  const bool narrow = request && (std::strcmp(request, "scalar") == 0 || std::strcmp(request, "sse2") == 0);
-  const TFilterKernel* avx2 = Avx2Filter();
-  if (!narrow && avx2) return *avx2;
-  return ScalarFilter();
+    default: return ScalarFilter();
+  }
 }
 
 const TFilterKernel& ActiveFilter()
 {
-  static const TFilterKernel& active = ChooseFilter(std::getenv("ORBITS_BLIT"));
+  static const TFilterKernel& active = FilterFor(ActiveInstructionSet());
   return active;
 }
 

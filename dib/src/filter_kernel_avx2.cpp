@@ -1,7 +1,7 @@
 // The filter kernel in AVX2, bit-identical to the scalar one: four pixels at a
 // time in sixteen 16-bit lanes, whose multiplications and additions wrap
 // modulo 65536 exactly as the 16-bit sums are defined. Only entered after a
-// CPU check (see ChooseFilter).
+// CPU check (see dib/kernel_choice.h).
 #include <immintrin.h>
 
 #include "filter_pixel.h"

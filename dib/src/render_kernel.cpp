@@ -1,15 +1,16 @@
 // The scalar rendering kernel, the reference for every other, and the choice
 // of the kernel RenderTransformed uses.
-#include <cstdlib>
-#include <cstring>
-
+#include "dib/kernel_choice.h"
 #include "render_pixel.h"
 
 namespace dib::render {
 
 namespace detail {
 
+#if defined(__x86_64__) || defined(__i386__)
 extern const TRenderKernel kAvx2Render;
+extern const TRenderKernel kSse2Render;
+#endif
 
 namespace {
 
@@ -33,25 +34,20 @@ const TRenderKernel kScalarRender{"scalar", RunScalar};
 
 const TRenderKernel& ScalarRender() { return detail::kScalarRender; }
 
-const TRenderKernel* Avx2Render()
+const TRenderKernel& RenderFor(TInstructionSet set)
 {
+  switch (set) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("avx2")) return &detail::kAvx2Render;
+    case TInstructionSet::Avx2: return detail::kAvx2Render;
+    case TInstructionSet::Sse2: return detail::kSse2Render;
 #endif
-  return nullptr;
-}
-
-const TRenderKernel& ChooseRender(const char* request)
-{
-  const bool narrow = request && (std::strcmp(request, "scalar") == 0 || std::strcmp(request, "sse2") == 0);
-  const TRenderKernel* avx2 = Avx2Render();
-  if (!narrow && avx2) return *avx2;
-  return ScalarRender();
+    default: return ScalarRender();
+  }
 }
 
 const TRenderKernel& ActiveRender()
 {
-  static const TRenderKernel& active = ChooseRender(std::getenv("ORBITS_BLIT"));
+  static const TRenderKernel& active = RenderFor(ActiveInstructionSet());
   return active;
 }
 

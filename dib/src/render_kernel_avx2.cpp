@@ -2,7 +2,7 @@
 // destination pixels at a time, U and V in 32-bit lanes whose additions wrap
 // exactly as the scalar running sums do, and a masked gather that reads only
 // the pixels inside the bounds. Only entered after a CPU check (see
-// ChooseRender).
+// dib/kernel_choice.h).
 #include <immintrin.h>
 
 #include "render_pixel.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "dib/blit_kernels.h"
+#include "support/kernel_sets.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -66,13 +67,7 @@ void RunKernel(const TKernelSet& k, const TCall& c, const TBlitArgs& a)
   }
 }
 
-std::vector<const TKernelSet*> AllSets()
-{
-  std::vector<const TKernelSet*> sets{&ScalarKernels()};
-  if (Sse2Kernels()) sets.push_back(Sse2Kernels());
-  if (Avx2Kernels()) sets.push_back(Avx2Kernels());
-  return sets;
-}
+std::vector<const TKernelSet*> AllSets() { return orbits_test::DistinctKernels(&KernelsFor); }
 
 std::vector<const TKernelSet*> SimdSets()
 {

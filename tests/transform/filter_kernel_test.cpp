@@ -10,17 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "dib/detail/filter_kernel.h"
+#include "support/kernel_sets.h"
 
 namespace {
 
 using namespace dib::filter;
 
-std::vector<const TFilterKernel*> AllKernels()
-{
-  std::vector<const TFilterKernel*> kernels{&ScalarFilter()};
-  if (Avx2Filter()) kernels.push_back(Avx2Filter());
-  return kernels;
-}
+std::vector<const TFilterKernel*> AllKernels() { return orbits_test::DistinctKernels(&FilterFor); }
 
 // The expected channel for the 16-bit sum n and the divisor d, by plain
 // 32-bit arithmetic.
@@ -65,37 +61,31 @@ TEST(FilterKernel, DivisionOfEverySixteenBitSum)
 
 TEST(FilterKernel, EveryKernelEqualsTheScalarOne)
 {
-  if (!Avx2Filter()) GTEST_SKIP() << "no AVX2 on this processor";
-  std::mt19937 rng(11);
-  const std::int16_t extremes[] = {-32768, 32767, 0, 1, -1, 255, -256};
-  const std::int32_t divisors[] = {0, 1, -1, 2, 9, -3, 255, 32767, -32768, 65536, 65535, 1 << 20};
-  for (int run = 0; run < 300; ++run) {
-    const int w = 3 + int(rng() % 40), h = 3 + int(rng() % 5);
-    std::vector<std::uint8_t> src(std::size_t(w) * h * 4), expected(src.size()), got(src.size());
-    for (auto& b : src) b = std::uint8_t(rng());
-    for (auto& b : expected) b = std::uint8_t(rng());
-    got = expected;  // the border must stay as it was in both
-    TFilterArgs a{src.data(), expected.data(), w, h, {}, {}, 0};
-    for (auto& wt : a.Weights) wt = rng() % 4 == 0 ? extremes[rng() % 7] : std::int16_t(int(rng() % 41) - 20);
-    for (auto& bias : a.Bias) bias = rng() % 4 == 0 ? extremes[rng() % 7] : std::int16_t(rng());
-    a.Divisor = rng() % 3 == 0 ? std::int32_t(rng()) : divisors[rng() % 12];
-    SCOPED_TRACE(testing::Message() << "run " << run << ", " << w << " x " << h << ", divisor " << a.Divisor);
-    ScalarFilter().Run(a);
-    a.Dst = got.data();
-    Avx2Filter()->Run(a);
-    ASSERT_EQ(got, expected);
+  const std::vector<const TFilterKernel*> kernels = AllKernels();
+  if (kernels.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
+  for (const TFilterKernel* kernel : kernels) {
+    if (kernel == &ScalarFilter()) continue;
+    SCOPED_TRACE(kernel->Name);
+    std::mt19937 rng(11);
+    const std::int16_t extremes[] = {-32768, 32767, 0, 1, -1, 255, -256};
+    const std::int32_t divisors[] = {0, 1, -1, 2, 9, -3, 255, 32767, -32768, 65536, 65535, 1 << 20};
+    for (int run = 0; run < 300; ++run) {
+      const int w = 3 + int(rng() % 40), h = 3 + int(rng() % 5);
+      std::vector<std::uint8_t> src(std::size_t(w) * h * 4), expected(src.size()), got(src.size());
+      for (auto& b : src) b = std::uint8_t(rng());
+      for (auto& b : expected) b = std::uint8_t(rng());
+      got = expected;  // the border must stay as it was in both
+      TFilterArgs a{src.data(), expected.data(), w, h, {}, {}, 0};
+      for (auto& wt : a.Weights) wt = rng() % 4 == 0 ? extremes[rng() % 7] : std::int16_t(int(rng() % 41) - 20);
+      for (auto& bias : a.Bias) bias = rng() % 4 == 0 ? extremes[rng() % 7] : std::int16_t(rng());
+      a.Divisor = rng() % 3 == 0 ? std::int32_t(rng()) : divisors[rng() % 12];
+      SCOPED_TRACE(testing::Message() << "run " << run << ", " << w << " x " << h << ", divisor " << a.Divisor);
+      ScalarFilter().Run(a);
+      a.Dst = got.data();
+      kernel->Run(a);
+      ASSERT_EQ(got, expected);
+    }
   }
-}
-
-TEST(FilterKernel, ChoiceFollowsTheBlitSwitch)
-{
-  const TFilterKernel& widest = Avx2Filter() ? *Avx2Filter() : ScalarFilter();
-  EXPECT_STREQ(ScalarFilter().Name, "scalar");
-  EXPECT_EQ(&ChooseFilter(nullptr), &widest);
-  EXPECT_EQ(&ChooseFilter("avx2"), &widest);
-  EXPECT_EQ(&ChooseFilter("scalar"), &ScalarFilter());
-  EXPECT_EQ(&ChooseFilter("sse2"), &ScalarFilter());
-  EXPECT_EQ(&ActiveFilter(), &ChooseFilter(std::getenv("ORBITS_BLIT")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dib/detail/render_kernel.h"
+#include "support/kernel_sets.h"
 
 namespace {
 
@@ -16,47 +17,42 @@ using namespace dib::render;
 
 TEST(RenderKernel, EveryKernelEqualsTheScalarOne)
 {
-  if (!Avx2Render()) GTEST_SKIP() << "no AVX2 on this processor";
-  std::mt19937 rng(5);
-  for (int run = 0; run < 400; ++run) {
-    const int sw = 2 + int(rng() % 60), sh = 2 + int(rng() % 60);
-    std::vector<std::uint32_t> src(std::size_t(sw) * sh);
-    for (auto& p : src) p = static_cast<std::uint32_t>(rng());
-    const int hw = sw / 2, hh = sh / 2;
-    TRenderArgs a{};
-    a.Centre = src.data() + hh * sw + hw;
-    a.SourceWidth = sw;
-    a.ReachU = 256u * std::uint32_t(hw);
-    a.ReachV = 256u * std::uint32_t(hh);
-    // Mostly steps of ordinary scales; one run in four with steps of any
-    // size, so that the sums wrap.
-    const auto step = [&] {
-      return run % 4 == 3 ? static_cast<std::uint32_t>(rng()) : static_cast<std::uint32_t>(int(rng() % 1025) - 512);
-    };
-    a.Ux = step(), a.Vx = step(), a.Uy = step(), a.Vy = step();
-    a.Width = 1 + rng() % 50;
-    a.Height = 1 + rng() % 20;
-    a.RowU = 0u - a.Ux * (a.Width / 2) - a.Uy * (a.Height / 2);
-    a.RowV = 0u - a.Vx * (a.Width / 2) - a.Vy * (a.Height / 2);
-    a.Outside = static_cast<std::uint32_t>(rng());
-    std::vector<std::uint32_t> expected(std::size_t(a.Width) * a.Height), got(expected.size());
-    SCOPED_TRACE(testing::Message() << "run " << run);
-    a.Dst = expected.data();
-    ScalarRender().Run(a);
-    a.Dst = got.data();
-    Avx2Render()->Run(a);
-    ASSERT_EQ(got, expected);
+  const std::vector<const TRenderKernel*> kernels = orbits_test::DistinctKernels(&RenderFor);
+  if (kernels.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
+  for (const TRenderKernel* kernel : kernels) {
+    if (kernel == &ScalarRender()) continue;
+    SCOPED_TRACE(kernel->Name);
+    std::mt19937 rng(5);
+    for (int run = 0; run < 400; ++run) {
+      const int sw = 2 + int(rng() % 60), sh = 2 + int(rng() % 60);
+      std::vector<std::uint32_t> src(std::size_t(sw) * sh);
+      for (auto& p : src) p = static_cast<std::uint32_t>(rng());
+      const int hw = sw / 2, hh = sh / 2;
+      TRenderArgs a{};
+      a.Centre = src.data() + hh * sw + hw;
+      a.SourceWidth = sw;
+      a.ReachU = 256u * std::uint32_t(hw);
+      a.ReachV = 256u * std::uint32_t(hh);
+      // Mostly steps of ordinary scales; one run in four with steps of any
+      // size, so that the sums wrap.
+      const auto step = [&] {
+        return run % 4 == 3 ? static_cast<std::uint32_t>(rng()) : static_cast<std::uint32_t>(int(rng() % 1025) - 512);
+      };
+      a.Ux = step(), a.Vx = step(), a.Uy = step(), a.Vy = step();
+      a.Width = 1 + rng() % 50;
+      a.Height = 1 + rng() % 20;
+      a.RowU = 0u - a.Ux * (a.Width / 2) - a.Uy * (a.Height / 2);
+      a.RowV = 0u - a.Vx * (a.Width / 2) - a.Vy * (a.Height / 2);
+      a.Outside = static_cast<std::uint32_t>(rng());
+      std::vector<std::uint32_t> expected(std::size_t(a.Width) * a.Height), got(expected.size());
+      SCOPED_TRACE(testing::Message() << "run " << run);
+      a.Dst = expected.data();
+      ScalarRender().Run(a);
+      a.Dst = got.data();
+      kernel->Run(a);
+      ASSERT_EQ(got, expected);
+    }
   }
-}
-
-TEST(RenderKernel, ChoiceFollowsTheBlitSwitch)
-{
-  const TRenderKernel& widest = Avx2Render() ? *Avx2Render() : ScalarRender();
-  EXPECT_STREQ(ScalarRender().Name, "scalar");
-  EXPECT_EQ(&ChooseRender(nullptr), &widest);
-  EXPECT_EQ(&ChooseRender("scalar"), &ScalarRender());
-  EXPECT_EQ(&ChooseRender("sse2"), &ScalarRender());
-  EXPECT_EQ(&ActiveRender(), &ChooseRender(std::getenv("ORBITS_BLIT")));
 }
 
 }  // namespace

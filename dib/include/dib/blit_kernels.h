@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "dib/kernel_choice.h"
+
 namespace dib::kernels {
 
 struct TBlitArgs {
@@ -45,15 +47,12 @@ struct TKernelSet {
 };
 
 const TKernelSet& ScalarKernels();
-// Null when the processor lacks the instructions.
-const TKernelSet* Sse2Kernels();
-const TKernelSet* Avx2Kernels();
+// The kernels for a set this processor supports, or those of the next
+// narrower set that has kernels of its own (see dib/kernel_choice.h).
+const TKernelSet& KernelsFor(TInstructionSet set);
 
-// The set the surfaces use, chosen once on first use: the widest set the
-// processor supports, unless the environment variable ORBITS_BLIT names
-// "scalar", "sse2" or "avx2" (a set the processor lacks falls back to the
-// next narrower one); any other value is ignored. Safe to call from any
-// thread and from static initialisers.
+// The set the surfaces use: KernelsFor(ActiveInstructionSet()), once, on first
+// use. Safe to call from any thread and from static initialisers.
 const TKernelSet& ActiveKernels();
 
 }  // namespace dib::kernels

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "dib/kernel_choice.h"
+
 namespace dib::filter {
 
 struct TFilterArgs {
@@ -30,19 +32,16 @@ struct TFilterArgs {
 };
 
 struct TFilterKernel {
-  const char* Name;  // "scalar" or "avx2"
+  const char* Name;  // the instruction set's name
   void (*Run)(const TFilterArgs&);
 };
 
 const TFilterKernel& ScalarFilter();
-// Null when the processor lacks the instructions.
-const TFilterKernel* Avx2Filter();
-// The kernel for an ORBITS_BLIT value (null when unset), by the pixel
-// routines' rule: "scalar" and "sse2" give the scalar kernel (there is no
-// SSE2 one); "avx2", any other value or none the AVX2 kernel when the
-// processor has it, else the scalar one.
-const TFilterKernel& ChooseFilter(const char* request);
-// The kernel Filter uses: ChooseFilter of the environment, once, on first use.
+// The kernel for a set this processor supports, or that of the next narrower
+// set that has one (see dib/kernel_choice.h).
+const TFilterKernel& FilterFor(TInstructionSet set);
+// The kernel Filter uses: FilterFor(ActiveInstructionSet()), once, on first
+// use.
 const TFilterKernel& ActiveFilter();
 
 }  // namespace dib::filter

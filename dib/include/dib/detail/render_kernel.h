@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "dib/kernel_choice.h"
+
 namespace dib::render {
 
 struct TRenderArgs {
@@ -29,18 +31,15 @@ struct TRenderArgs {
 };
 
 struct TRenderKernel {
-  const char* Name;  // "scalar" or "avx2"
+  const char* Name;  // the instruction set's name
   void (*Run)(const TRenderArgs&);
 };
 
 const TRenderKernel& ScalarRender();
-// Null when the processor lacks the instructions.
-const TRenderKernel* Avx2Render();
-// By the pixel routines' rule and switch (ORBITS_BLIT): "scalar" and "sse2"
-// give the scalar kernel; anything else the AVX2 one when the processor has
-// it.
-const TRenderKernel& ChooseRender(const char* request);
-// ChooseRender of the environment, once, on first use.
+// The kernel for a set this processor supports, or that of the next narrower
+// set that has one (see dib/kernel_choice.h).
+const TRenderKernel& RenderFor(TInstructionSet set);
+// RenderFor(ActiveInstructionSet()), once, on first use.
 const TRenderKernel& ActiveRender();
 
 }  // namespace dib::render
