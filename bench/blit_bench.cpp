@@ -53,7 +53,7 @@ constexpr TRoutineInfo kRoutines[] = {
     {ERoutine::Opacity, "Opacity", true},
     {ERoutine::Masked, "Masked", true},
     {ERoutine::MaskedOpacity, "MaskedOpacity", true},
-    {ERoutine::Transparent, "Transparent", false},
+    {ERoutine::Transparent, "Transparent", true},
     {ERoutine::TransparentOpacity, "TransparentOpacity", true},
 };
 
@@ -662,6 +662,8 @@ void Bench(benchmark::State& state, const TEntry* e)
 
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text, so that the output can be kept as it is.
+  TRatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override
   {
     ConsoleReporter::ReportRuns(runs);

@@ -70,12 +70,21 @@ inline __m256i SpreadHigh(int k)
 
 inline __m256i ColourBits() { return _mm256_set1_epi32(static_cast<int>(kColourBits)); }
 
-// Regions from this many pixels on no longer sit in the first-level cache; for
-// them each turn also prefetches the cache line one row further on, in source
-// and destination. Rows follow each other downwards in memory, which the
-// hardware prefetchers pick up only late. Smaller regions are cached already
-// and would only pay for the extra loads.
+// Rows follow each other downwards in memory, which the hardware prefetchers
+// pick up only late, so each turn may also prefetch the cache line one row
+// further on, in source and destination. That pays for regions from this many
+// pixels on, which no longer sit in the first-level cache, and for a region
+// that is a part of a wider destination (a sprite drawn into a back buffer):
+// its rows are short runs apart from each other, in memory that other drawing
+// has pushed out of the near caches. A small region of a surface's whole rows
+// is cached already and would only pay for the extra loads.
 inline constexpr std::int64_t kPrefetchPixels = 16384;
+
+inline bool Prefetches(const TBlitArgs& a)
+{
+  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
+  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
+}
 
 // Runs step(s, d) over each row eight pixels at a time, two steps a turn, and
 // pixel(s, d) over the last seven or fewer.
@@ -116,7 +125,7 @@ inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel)
 template <class Step, class Pixel>
 inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel)
 {
-  if (static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels)
+  if (Prefetches(a))
     RowsOf8<true>(a, step, pixel);
   else
     RowsOf8<false>(a, step, pixel);
@@ -187,6 +196,8 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
       [key24, w](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
         const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(vs, ColourBits()), key24);
+        // Eight key pixels, as round a sprite's shape, leave the destination as it is.
+        if (_mm256_movemask_epi8(keyed) == -1) return;
         const __m256i vd = Load(d);
         Store(d, _mm256_blendv_epi8(BlendPairs(vs, vd, w, w), vd, keyed));
       },

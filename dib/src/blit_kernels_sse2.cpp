@@ -124,7 +124,8 @@ void Transparent(const TBlitArgs& a, std::uint32_t key)
     const __m128i colour = _mm_set1_epi32(static_cast<int>(kColourBits));
     for (; n >= 4; n -= 4, s += 16, d += 16) {
       const __m128i copied = _mm_and_si128(Load(s), colour);
-      Store(d, Select(_mm_cmpeq_epi32(copied, key24), Load(d), copied));
+      const __m128i keyed = _mm_cmpeq_epi32(copied, key24);
+      Store(d, Select(keyed, Load(d), copied));
     }
     PixelRun(s, d, n, [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
   });
@@ -137,8 +138,11 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
   ForEachRow(a, [key24, &w, key, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     for (; n >= 4; n -= 4, s += 16, d += 16) {
       const __m128i vs = Load(s);
+      const __m128i keyed = KeyMask(vs, key24);
+      // Four key pixels, as round a sprite's shape, leave the destination as it is.
+      if (_mm_movemask_epi8(keyed) == 0xFFFF) continue;
       const __m128i vd = Load(d);
-      Store(d, Select(KeyMask(vs, key24), vd, BlendConst(vs, vd, w)));
+      Store(d, Select(keyed, vd, BlendConst(vs, vd, w)));
     }
     PixelRun(s, d, n, [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
   });
