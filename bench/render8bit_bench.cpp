@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -47,6 +49,7 @@ std::vector<platform::PALETTEENTRY> RandomColours(std::size_t count)
 struct TTarget {
   platform::HDC Context = platform::CreateCompatibleDC(nullptr);
   platform::HBITMAP Section = nullptr;
+  const std::uint8_t* Indices = nullptr;  // bottom-up rows of IndexStride(kWidth)
   platform::HGDIOBJ OldBitmap = nullptr;
   platform::HPALETTE OldPalette = nullptr;
 
@@ -60,6 +63,7 @@ struct TTarget {
     void* bits = nullptr;
     Section = platform::CreateDIBSection(Context, reinterpret_cast<const platform::BITMAPINFO*>(&info),
                                          platform::DIB_RGB_COLORS, &bits, nullptr, 0);
+    Indices = static_cast<const std::uint8_t*>(bits);
     OldBitmap = platform::SelectObject(Context, Section);
     OldPalette = platform::SelectPalette(Context, palette, platform::FALSE);
     platform::RealizePalette(Context);
@@ -72,6 +76,31 @@ struct TTarget {
     platform::DeleteDC(Context);
   }
 };
+
+// Before timing: every device pixel must be the lookup table's index for its
+// surface pixel, for both pictures; a wrong picture ends the run.
+void CheckRender8Bit()
+{
+  for (EPicture kind : {kGradient, kNoise}) {
+    const auto surface = MakePicture(kind);
+    const dib::TDIBPalette palette;
+    const TTarget target(palette.PaletteHandle());
+    surface->Render8Bit(target.Context, 0, 0, kWidth, kHeight, 0, 0, 0, palette);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(surface->Bits());
+    int wrong = 0;
+    for (int row = 0; row < kHeight; ++row)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint8_t want = palette.LookupTable()[dib::LookupCell(pixels[row * kWidth + x])];
+        wrong += target.Indices[std::size_t(row) * dib::IndexStride(kWidth) + x] != want;
+      }
+    if (wrong) {
+      std::fprintf(stderr, "render8bit_bench: %d device pixels of the %s picture are not the lookup table's index\n",
+                   wrong, kind == kGradient ? "gradient" : "noise");
+      std::exit(1);
+    }
+  }
+  std::printf("Picture check: every device pixel is the lookup table's index of its surface pixel.\n");
+}
 
 void BM_Render8Bit(benchmark::State& state)
 {
@@ -135,4 +164,12 @@ BENCHMARK(BM_BuildLookupTableNaive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  CheckRender8Bit();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
