@@ -735,7 +735,8 @@ void PrintTable(const TRatioReporter& rep)
 
   // Targets: the program's set (AVX2 on a machine that has it) and SSE2.
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
-  std::vector<std::pair<std::string, double>> pixmanTargets{{program, 3.0}};
+  // Every blend 3x pixman on AVX2, 2x on a narrower set.
+  std::vector<std::pair<std::string, double>> pixmanTargets{{program, program == "avx2" ? 3.0 : 2.0}};
   if (program != "sse2" && dib::Supports(TInstructionSet::Sse2)) pixmanTargets.push_back({"sse2", 2.0});
   for (const auto& [path, target] : pixmanTargets) {
     std::printf("\nTargets, %s path:\n", path.c_str());
