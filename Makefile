@@ -1,25 +1,29 @@
-# The two commands:  make run  (build and start Orbits)  and  make test  (build and pass every test).
+# The two commands are scripts/run and scripts/test, which need no make; these
+# targets call them for those who have it.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+export JOBS
 
 .PHONY: run test build build-asan setup clean
 
 setup:
 	@scripts/setup
 
-build: setup
-	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build -j $(JOBS)
+build:
+	@scripts/build build
 
-build-asan: setup
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBITS_SANITIZE=ON >/dev/null
-	@cmake --build build-asan -j $(JOBS)
+build-asan:
+	@scripts/build build-asan
 
-run: build
-	build/bin/orbits
+run:
+	@scripts/run
 
-test: build build-asan
-	cd build && ctest --output-on-failure -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE e2e
+test:
+	@scripts/test
+
+# build/orbits_<version>_amd64.deb
+.PHONY: package
+package: build
+	@cmake --build build --target package
 
 clean:
 	rm -rf build build-asan

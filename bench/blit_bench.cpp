@@ -33,29 +33,17 @@
 #include "dib/blit_kernels.h"
 #include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
+#include "support/blit_routines.h"
 
 namespace {
 
 using dib::TInstructionSet;
 using namespace dib::kernels;
 
-enum class ERoutine { Alpha, Copy, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity };
+using namespace orbits_test;
 
-struct TRoutineInfo {
-  ERoutine Routine;
-  const char* Name;
-  bool Blends;
-};
-
-constexpr TRoutineInfo kRoutines[] = {
-    {ERoutine::Alpha, "Alpha", false},
-    {ERoutine::Copy, "Copy", false},
-    {ERoutine::Opacity, "Opacity", true},
-    {ERoutine::Masked, "Masked", true},
-    {ERoutine::MaskedOpacity, "MaskedOpacity", true},
-    {ERoutine::Transparent, "Transparent", true},
-    {ERoutine::TransparentOpacity, "TransparentOpacity", true},
-};
+// The routines with a target against pixman: all but Alpha and Copy.
+bool HasPixmanTarget(ERoutine r) { return r != ERoutine::Alpha && r != ERoutine::Copy; }
 
 struct TSize {
   int W, H;
@@ -67,13 +55,6 @@ constexpr std::uint32_t kYellow = 0x00FFFF00u;
 constexpr std::uint8_t kBenchOpacity = 160;
 
 std::string SizeName(TSize s) { return std::to_string(s.W) + "x" + std::to_string(s.H); }
-
-bool IsKeyed(ERoutine r) { return r == ERoutine::Transparent || r == ERoutine::TransparentOpacity; }
-bool IsMasked(ERoutine r) { return r == ERoutine::Masked || r == ERoutine::MaskedOpacity; }
-bool HasOpacity(ERoutine r)
-{
-  return r == ERoutine::Opacity || r == ERoutine::MaskedOpacity || r == ERoutine::TransparentOpacity;
-}
 
 [[noreturn]] void Fail(const std::string& message)
 {
@@ -218,18 +199,7 @@ struct TKernelRun final : TRun {
     // The whole region, top row first, walking memory backwards as Draw does.
     Args = {Src.Row(0), Dst.Row(0), (s.W + s.W) * 4, (s.W + s.W) * 4, s.W, s.H};
   }
-  void Draw() override
-  {
-    switch (Routine) {
-      case ERoutine::Alpha: Set.Alpha(Args); break;
-      case ERoutine::Copy: Set.Copy(Args); break;
-      case ERoutine::Opacity: Set.Opacity(Args, kBenchOpacity); break;
-      case ERoutine::Masked: Set.Masked(Args); break;
-      case ERoutine::MaskedOpacity: Set.MaskedOpacity(Args, kBenchOpacity); break;
-      case ERoutine::Transparent: Set.Transparent(Args, kYellow); break;
-      case ERoutine::TransparentOpacity: Set.TransparentOpacity(Args, kYellow, kBenchOpacity); break;
-    }
-  }
+  void Draw() override { RunKernel(Set, {Routine, kBenchOpacity, kYellow}, Args); }
   TPicture Result() override { return Dst.Picture(); }
 };
 
@@ -563,10 +533,9 @@ constexpr int kFrameTolerance = 8;
 std::vector<TEntry> Entries()
 {
   std::vector<TEntry> out;
-  for (const TRoutineInfo& info : kRoutines) {
-    const ERoutine r = info.Routine;
+  for (const ERoutine r : kRoutines) {
     for (TSize s : kSizes) {
-      const std::string base = std::string(info.Name) + "/" + SizeName(s) + "/";
+      const std::string base = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
       const double pixels = double(s.W) * s.H;
       for (const TPath& p : Paths())
         out.push_back(
@@ -729,8 +698,8 @@ void PrintTable(const TRatioReporter& rep)
     Cell(px), Cell(sdl), Cell(mc), RatioCell(ours, px), RatioCell(ours, sdl), RatioCell(mc, ours);
     std::printf("\n");
   };
-  for (const TRoutineInfo& r : kRoutines)
-    for (TSize s : kSizes) row(r.Name, s, true);
+  for (const ERoutine r : kRoutines)
+    for (TSize s : kSizes) row(RoutineName(r), s, true);
   row("Frame", kViewport, false);
 
   // Targets: the program's set (AVX2 on a machine that has it) and SSE2.
@@ -740,12 +709,12 @@ void PrintTable(const TRatioReporter& rep)
   if (program != "sse2" && dib::Supports(TInstructionSet::Sse2)) pixmanTargets.push_back({"sse2", 2.0});
   for (const auto& [path, target] : pixmanTargets) {
     std::printf("\nTargets, %s path:\n", path.c_str());
-    for (const TRoutineInfo& r : kRoutines) {
-      if (!r.Blends) continue;
+    for (const ERoutine r : kRoutines) {
+      if (!HasPixmanTarget(r)) continue;
       for (TSize s : {kSizes[0], kSizes[2]}) {
-        const std::string g = std::string(r.Name) + "/" + SizeName(s) + "/";
+        const std::string g = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
         const double x = rep.Rate(g + path) / rep.Best(g, "pixman");
-        std::printf("  %-20s %-8s >= %.0fx pixman: %.2fx  %s\n", r.Name, SizeName(s).c_str(), target, x,
+        std::printf("  %-20s %-8s >= %.0fx pixman: %.2fx  %s\n", RoutineName(r), SizeName(s).c_str(), target, x,
                     verdict(x >= target));
       }
     }

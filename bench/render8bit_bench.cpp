@@ -15,6 +15,7 @@
 #include "dib/render8bit.h"
 #include "dib/win_dib.h"
 #include "platform/gdi.h"
+#include "support/eight_bit_target.h"
 
 namespace {
 
@@ -46,37 +47,6 @@ std::vector<platform::PALETTEENTRY> RandomColours(std::size_t count)
   return colors;
 }
 
-struct TTarget {
-  platform::HDC Context = platform::CreateCompatibleDC(nullptr);
-  platform::HBITMAP Section = nullptr;
-  const std::uint8_t* Indices = nullptr;  // bottom-up rows of IndexStride(kWidth)
-  platform::HGDIOBJ OldBitmap = nullptr;
-  platform::HPALETTE OldPalette = nullptr;
-
-  explicit TTarget(platform::HPALETTE palette)
-  {
-    struct {
-      platform::BITMAPINFOHEADER Header{};
-      platform::RGBQUAD Colors[256]{};
-    } info;
-    info.Header = {sizeof(platform::BITMAPINFOHEADER), kWidth, kHeight, 1, 8, platform::BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    Section = platform::CreateDIBSection(Context, reinterpret_cast<const platform::BITMAPINFO*>(&info),
-                                         platform::DIB_RGB_COLORS, &bits, nullptr, 0);
-    Indices = static_cast<const std::uint8_t*>(bits);
-    OldBitmap = platform::SelectObject(Context, Section);
-    OldPalette = platform::SelectPalette(Context, palette, platform::FALSE);
-    platform::RealizePalette(Context);
-  }
-  ~TTarget()
-  {
-    platform::SelectPalette(Context, OldPalette, platform::FALSE);
-    platform::SelectObject(Context, OldBitmap);
-    platform::DeleteObject(Section);
-    platform::DeleteDC(Context);
-  }
-};
-
 // Before timing: every device pixel must be the lookup table's index for its
 // surface pixel, for both pictures; a wrong picture ends the run.
 void CheckRender8Bit()
@@ -84,14 +54,14 @@ void CheckRender8Bit()
   for (EPicture kind : {kGradient, kNoise}) {
     const auto surface = MakePicture(kind);
     const dib::TDIBPalette palette;
-    const TTarget target(palette.PaletteHandle());
-    surface->Render8Bit(target.Context, 0, 0, kWidth, kHeight, 0, 0, 0, palette);
+    const orbits_test::T8BitTarget target(kWidth, kHeight, palette.PaletteHandle());
+    surface->Render8Bit(target.Context(), 0, 0, kWidth, kHeight, 0, 0, 0, palette);
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(surface->Bits());
     int wrong = 0;
-    for (int row = 0; row < kHeight; ++row)
+    for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t want = palette.LookupTable()[dib::LookupCell(pixels[row * kWidth + x])];
-        wrong += target.Indices[std::size_t(row) * dib::IndexStride(kWidth) + x] != want;
+        const std::uint32_t pixel = pixels[std::size_t(kHeight - 1 - y) * kWidth + x];
+        wrong += target.Index(x, y) != palette.LookupTable()[dib::LookupCell(pixel)];
       }
     if (wrong) {
       std::fprintf(stderr, "render8bit_bench: %d device pixels of the %s picture are not the lookup table's index\n",
@@ -106,8 +76,8 @@ void BM_Render8Bit(benchmark::State& state)
 {
   const auto surface = MakePicture(EPicture(state.range(0)));
   const dib::TDIBPalette palette;
-  const TTarget target(palette.PaletteHandle());
-  for (auto _ : state) surface->Render8Bit(target.Context, 0, 0, kWidth, kHeight, 0, 0, 0, palette);
+  const orbits_test::T8BitTarget target(kWidth, kHeight, palette.PaletteHandle());
+  for (auto _ : state) surface->Render8Bit(target.Context(), 0, 0, kWidth, kHeight, 0, 0, 0, palette);
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
   state.SetLabel(state.range(0) == kGradient ? "gradient" : "noise");
 }

@@ -51,3 +51,15 @@ function(orbits_library)
     target_link_libraries(${L_NAME} INTERFACE ${L_DEPS})
   endif()
 endfunction()
+
+# orbits_install_link(LINK path TARGET relative-target)
+# Installs a relative symbolic link at `path` under the install prefix, so the
+# installed tree also works wherever it is moved or unpacked.
+function(orbits_install_link)
+  cmake_parse_arguments(I "" "LINK;TARGET" "" ${ARGN})
+  get_filename_component(dir ${I_LINK} DIRECTORY)
+  install(CODE "
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dir}\")
+    file(CREATE_LINK ${I_TARGET} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${I_LINK}\" SYMBOLIC)
+  ")
+endfunction()

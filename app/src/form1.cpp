@@ -154,7 +154,7 @@ void TForm1::Timer2Timer(TObject*)
 
 void TForm1::DoAnimation(TObject*, bool& done)
 {
-  while (GetTickCount() - LastFrameTick < 25) {
+  while (GetTickCount() - LastFrameTick < animation::kFramePeriod) {
   }
   Timer2Timer(Timer2);
   LastFrameTick = GetTickCount();
@@ -163,7 +163,7 @@ void TForm1::DoAnimation(TObject*, bool& done)
 
 void TForm1::FormKeyDown(TObject*, std::uint16_t& key, TShiftState)
 {
-  if (key == 27) Close();
+  if (key == VK_ESCAPE) Close();
 }
 
 void TForm1::FormDestroy(TObject*)

@@ -89,11 +89,17 @@ void TAbstractSuperDIB::Draw(std::int32_t x, std::int32_t y, std::int32_t w, std
     srcY = static_cast<std::uint16_t>(srcY + k);
     Y = c.Top;
   }
+  // The clip rectangle's Right and Bottom are inclusive, hence the + 1; the
+  // test needs no + 1 of its own, since a region ending exactly at C.Right
+  // comes out of the assignment unchanged. The surface sizes below are
+  // exclusive bounds.
   if (X + W > c.Right) W = std::int64_t{c.Right} - X + 1;
   if (Y + H > c.Bottom) H = std::int64_t{c.Bottom} - Y + 1;
   if (srcX + W > FWidth) W = std::int64_t{FWidth} - srcX;
   if (srcY + H > FHeight) H = std::int64_t{FHeight} - srcY;
   if (H < 1 || W < 1) return;
+  // Not >=: X equal to the width passes here, but the next step leaves W at 0
+  // and the one after stops, so no pixel past the edge is written.
   if (X > dest.FWidth || Y > dest.FHeight) return;
   if (X + W > dest.FWidth) W = dest.FWidth - X;
   if (Y + H > dest.FHeight) H = dest.FHeight - Y;

@@ -60,54 +60,6 @@ void MapToIndices(const std::uint8_t* bits, std::uint16_t surfaceWidth, std::uin
   }
 }
 
-namespace {
-
-// The header of the index buffer with its full 256-entry colour table, laid
-// out as a BITMAPINFO whose table runs on past its first entry.
-struct TIndexBitmapInfo {
-  platform::BITMAPINFOHEADER Header;
-  platform::RGBQUAD Colors[256];
-
-  const platform::BITMAPINFO* Info() const { return reinterpret_cast<const platform::BITMAPINFO*>(this); }
-};
-static_assert(offsetof(TIndexBitmapInfo, Colors) == offsetof(platform::BITMAPINFO, bmiColors));
-
-// The temporary memory context and the index section in it, released in the
-// reverse order of their making whatever way the call ends.
-class TIndexBuffer {
- public:
-  explicit TIndexBuffer(platform::HDC target) : FContext(platform::CreateCompatibleDC(target)) {}
-  ~TIndexBuffer()
-  {
-    if (FSection) {
-      platform::SelectObject(FContext, FOldBitmap);
-      platform::DeleteObject(FSection);
-    }
-    platform::DeleteDC(FContext);
-  }
-  TIndexBuffer(const TIndexBuffer&) = delete;
-  TIndexBuffer& operator=(const TIndexBuffer&) = delete;
-
-  // Raises the "Windows error (" exception when the section is refused.
-  std::uint8_t* Create(const platform::BITMAPINFO* info)
-  {
-    void* memory = nullptr;
-    platform::SetLastError(0);
-    FSection = platform::CreateDIBSection(FContext, info, platform::DIB_RGB_COLORS, &memory, nullptr, 0);
-    if (!FSection) RaiseWindowsError();
-    platform::GdiFlush();
-    FOldBitmap = platform::SelectObject(FContext, FSection);
-    return static_cast<std::uint8_t*>(memory);
-  }
-
- private:
-  platform::HDC FContext;
-  platform::HBITMAP FSection = nullptr;
-  platform::HGDIOBJ FOldBitmap = nullptr;
-};
-
-}  // namespace
-
 // A negative x or y is passed to the device as it is: the device clips, so the
 // part of the rectangle left of (or above) the device is cut off.
 void TAbstractSuperDIB::Render8Bit(platform::HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -121,23 +73,19 @@ void TAbstractSuperDIB::Render8Bit(platform::HDC dc, std::int32_t x, std::int32_
   // A surface left without pixels by a failed resize keeps its size.
   if (!FBits || !ClipIndexRegion(FWidth, FHeight, srcX, srcY, w, h, region)) return;
 
-  TIndexBuffer buffer(dc);
+  // The temporary memory context and the index section in it, given back
+  // whatever way the call ends.
+  platform::TDibSection buffer(dc);
 
-  TIndexBitmapInfo header{};
-  platform::BITMAPINFOHEADER& h8 = header.Header;
-  h8.biSize = sizeof(platform::BITMAPINFOHEADER);
-  h8.biWidth = region.Width;
-  h8.biHeight = region.Height;
-  h8.biPlanes = 1;
-  h8.biBitCount = 8;
-  h8.biCompression = platform::BI_RGB;
+  platform::TBitmapInfo256 header(region.Width, region.Height, 8);
   // Entries 235 to 255 stay zero: no lookup entry refers to them.
   platform::PALETTEENTRY entries[kMaxPaletteColors] = {};
   platform::GetPaletteEntries(palette.PaletteHandle(), 0, kMaxPaletteColors, entries);
   for (std::size_t i = 0; i < kMaxPaletteColors; ++i)
     header.Colors[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
 
-  std::uint8_t* indices = buffer.Create(header.Info());
+  if (!buffer.CreateSection(header.Info())) RaiseWindowsError();
+  std::uint8_t* indices = buffer.Bits();
   MapToIndices(FBits, FWidth, FHeight, region, palette.LookupTable(), indices);
   platform::SetDIBitsToDevice(
       dc, x, y, static_cast<platform::DWORD>(region.Width), static_cast<platform::DWORD>(region.Height), 0, 0, 0,

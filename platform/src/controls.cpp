@@ -111,4 +111,16 @@ void TTimer::FireDueTimers()
   }
 }
 
+std::uint32_t TTimer::TimeToNextTimer()
+{
+  const std::uint32_t now = GetTickCount();
+  std::uint32_t next = kNoTimerDue;
+  for (const TTimer* t : Timers()) {
+    if (!t->Enabled || t->Interval == 0) continue;
+    const std::uint32_t elapsed = now - t->last_;
+    next = std::min(next, elapsed >= t->Interval ? 0 : t->Interval - elapsed);
+  }
+  return next;
+}
+
 }  // namespace platform

@@ -211,9 +211,19 @@ void TApplication::HandleMessage()
     Dispatch(event);
     return;
   }
-  if (RunIdleHandler() && !terminated_) {
-    native::WaitEvent(event);
-    Dispatch(event);
+  if (!RunIdleHandler() || terminated_) return;
+  // The wait ends with a message or when the next timer is due; a due timer
+  // counts as a message.
+  for (;;) {
+    const std::uint32_t untilTimer = TTimer::TimeToNextTimer();
+    if (untilTimer == 0) {
+      TTimer::FireDueTimers();
+      return;
+    }
+    if (native::WaitEvent(event, untilTimer == TTimer::kNoTimerDue ? native::kWaitForever : untilTimer)) {
+      Dispatch(event);
+      return;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/graphics.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/codecs.h"
 #include "platform/sysutils.h"
@@ -52,26 +54,13 @@ void TCanvas::FillRect(std::int32_t left, std::int32_t top, std::int32_t right, 
     SetDIBitsToDevice(handle_, left, y, width, 1, 0, 0, 0, 1, row.data(), &info, DIB_RGB_COLORS);
 }
 
-void TCanvas::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const TCanvas& source,
-                       std::int32_t srcX, std::int32_t srcY)
-{
-  BitBlt(handle_, x, y, width, height, source.handle_, srcX, srcY, SRCCOPY);
-}
-
 TGraphic::TGraphic() = default;
 
 TGraphic::~TGraphic() { Release(); }
 
 void TGraphic::Release()
 {
-  if (dc_) {
-    SelectObject(dc_, oldBitmap_);
-    DeleteDC(dc_);
-  }
-  if (bitmap_) DeleteObject(bitmap_);
-  dc_ = nullptr;
-  bitmap_ = nullptr;
-  oldBitmap_ = nullptr;
+  storage_.Release();
   canvas_.SetHandle(nullptr);
   width_ = height_ = 0;
 }
@@ -87,32 +76,26 @@ void TGraphic::LoadFromStream(TStream& stream, std::int64_t size)
 void TGraphic::SetPixels(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
                          const std::vector<RGBQUAD>& colors, const std::vector<std::uint8_t>& bottomUpBits)
 {
-  std::vector<std::uint8_t> infoBytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-  auto* info = reinterpret_cast<BITMAPINFO*>(infoBytes.data());
-  info->bmiHeader = {sizeof(BITMAPINFOHEADER),          width, height, 1, bitCount, BI_RGB, 0, 0, 0,
-                     static_cast<DWORD>(colors.size()), 0};
-  if (!colors.empty())
-    std::memcpy(info->bmiColors, colors.data(), std::min<std::size_t>(colors.size(), 256) * sizeof(RGBQUAD));
-  void* bits = nullptr;
-  SetLastError(0);
-  HBITMAP bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap)
+  TBitmapInfo256 header(width, height, bitCount);
+  const std::size_t colorCount = std::min<std::size_t>(colors.size(), 256);
+  header.Header.biClrUsed = static_cast<DWORD>(colorCount);
+  std::copy_n(colors.begin(), colorCount, header.Colors);
+  TDibSection storage(nullptr);
+  if (!storage.CreateSection(header.Info()))
     throw EInvalidGraphic("Not enough memory for a picture of " + std::to_string(width) + " x " +
                           std::to_string(height) + " pixels");
   const std::size_t stride = ((std::size_t(width) * bitCount + 31) / 32) * 4;
-  std::memcpy(bits, bottomUpBits.data(), std::min(bottomUpBits.size(), stride * std::size_t(height)));
+  std::memcpy(storage.Bits(), bottomUpBits.data(), std::min(bottomUpBits.size(), stride * std::size_t(height)));
   Release();
-  bitmap_ = bitmap;
-  dc_ = CreateCompatibleDC(nullptr);
-  oldBitmap_ = SelectObject(dc_, bitmap_);
-  canvas_.SetHandle(dc_);
+  storage_ = std::move(storage);
+  canvas_.SetHandle(storage_.Context());
   width_ = width;
   height_ = height;
 }
 
 void TGraphic::Draw(TCanvas& canvas, std::int32_t x, std::int32_t y)
 {
-  if (dc_) BitBlt(canvas.Handle(), x, y, width_, height_, dc_, 0, 0, SRCCOPY);
+  if (storage_.Context()) BitBlt(canvas.Handle(), x, y, width_, height_, storage_.Context(), 0, 0, SRCCOPY);
 }
 
 void TBitmap::LoadFromBytes(std::span<const std::uint8_t> file)

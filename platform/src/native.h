@@ -29,7 +29,6 @@ HWND CreateTopLevel(const TWindowParams& params);
 HWND CreateChild(HWND parent);
 void DestroyWindow(HWND window);
 void SetDestroyHook(HWND window, std::function<void()> hook);
-bool IsWindow(HWND window);
 void ShowWindow(HWND window, bool show);
 // pixels: width x height, 32-bit blue, green, red, alpha, top row first.
 void SetWindowIcon(HWND window, std::int32_t width, std::int32_t height, const std::uint32_t* pixels);
@@ -46,7 +45,11 @@ struct TEvent {
 };
 
 bool PollEvent(TEvent& event);
-void WaitEvent(TEvent& event);
+inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
+// Waits for the next event for at most timeout milliseconds of the tick
+// count; false when the time ran out first. With the video subsystem closed
+// the event is Quit.
+bool WaitEvent(TEvent& event, std::uint32_t timeout);
 void PostQuit();
 
 // True when windows appear on a real display (not the dummy driver).

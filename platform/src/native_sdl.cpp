@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "native.h"
+#include "platform/forms.h"
+#include "platform/kernel.h"
 #include "platform/sysutils.h"
 
 namespace platform::native {
@@ -140,29 +142,29 @@ std::uint16_t VirtualKey(SDL_Keycode key)
 {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint16_t>('A' + (key - SDLK_a));
   if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint16_t>('0' + (key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<std::uint16_t>(112 + (key - SDLK_F1));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<std::uint16_t>(VK_F1 + (key - SDLK_F1));
   switch (key) {
-    case SDLK_ESCAPE: return 27;
-    case SDLK_RETURN: return 13;
-    case SDLK_SPACE: return 32;
-    case SDLK_TAB: return 9;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 16;
+    case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return 17;
+    case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return 18;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_HOME: return 36;
-    case SDLK_END: return 35;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
     default: return 0;
   }
 }
@@ -268,8 +270,6 @@ void SetDestroyHook(HWND handle, std::function<void()> hook)
   if (Window* w = Find(handle)) w->Hook = std::move(hook);
 }
 
-bool IsWindow(HWND handle) { return Find(handle) != nullptr; }
-
 void ShowWindow(HWND handle, bool show)
 {
   Window* w = Find(handle);
@@ -311,16 +311,25 @@ bool PollEvent(TEvent& event)
   return false;
 }
 
-void WaitEvent(TEvent& event)
+bool WaitEvent(TEvent& event, std::uint32_t timeout)
 {
+  const std::uint32_t start = GetTickCount();
   while (!PollEvent(event)) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
       event = TEvent{TEventKind::Quit};
-      return;
+      return true;
+    }
+    // Slices of at most 100 ms, so that a clock other than SDL's is followed.
+    std::uint32_t slice = 100;
+    if (timeout != kWaitForever) {
+      const std::uint32_t elapsed = GetTickCount() - start;
+      if (elapsed >= timeout) return false;
+      slice = std::min(slice, timeout - elapsed);
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100) && Translate(e, event)) return;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(slice)) && Translate(e, event)) return true;
   }
+  return true;
 }
 
 void PostQuit() { Pending().push_back(TEvent{TEventKind::Quit}); }

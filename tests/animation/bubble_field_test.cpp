@@ -26,23 +26,42 @@ TEST(BubbleField, ExtendedValuesAreTheNearestOnes)
 
 TEST(BubbleField, StartValues)
 {
+  // Bubble i starts at i x 18 degrees: i x pi / 10 to the nearest extended
+  // value (worked out in 113-bit arithmetic), except where the start
+  // expression, 360 degrees / 20 x i, rounds twice and lands one unit in the
+  // last place above it (bubbles 7, 11 and 14). Radii 10 i - 1, opacity 12 i.
+  const struct {
+    int Bubble;
+    Extended NearestAngle;
+    bool UlpAbove;
+    std::int32_t Radius;
+    int Fade;
+  } cases[] = {
+      {1, 0xa.0d97bb4e78701c4p-5L, false, 9, 12},     {2, 0xa.0d97bb4e78701c4p-4L, false, 19, 24},
+      {3, 0xf.146398f5b4a82a6p-4L, false, 29, 36},    {4, 0xa.0d97bb4e78701c4p-3L, false, 39, 48},
+      {5, 0xc.90fdaa22168c235p-3L, false, 49, 60},    {6, 0xf.146398f5b4a82a6p-3L, false, 59, 72},
+      {7, 0x8.cbe4c3e4a96218bp-2L, true, 69, 84},     {8, 0xa.0d97bb4e78701c4p-2L, false, 79, 96},
+      {9, 0xb.4f4ab2b8477e1fcp-2L, false, 89, 108},   {10, 0xc.90fdaa22168c235p-2L, false, 99, 120},
+      {11, 0xd.d2b0a18be59a26dp-2L, true, 109, 132},  {12, 0xf.146398f5b4a82a6p-2L, false, 119, 144},
+      {13, 0x8.2b0b482fc1db16fp-1L, false, 129, 156}, {14, 0x8.cbe4c3e4a96218bp-1L, true, 139, 168},
+      {15, 0x9.6cbe3f9990e91a8p-1L, false, 149, 180}, {16, 0xa.0d97bb4e78701c4p-1L, false, 159, 192},
+      {17, 0xa.ae7137035ff71ep-1L, false, 169, 204},  {18, 0xb.4f4ab2b8477e1fcp-1L, false, 179, 216},
+      {19, 0xb.f0242e6d2f05219p-1L, false, 189, 228}, {20, 0xc.90fdaa22168c235p-1L, false, 199, 240},
+  };
   TBubbles bubbles{};
   InitBubbles(bubbles);
-  for (int i = 1; i <= kBubbleCount; ++i) {
-    const TBubble& b = bubbles[i - 1];
-    EXPECT_EQ(b.OrbitAngle, 360 * kDegree / 20 * i);
-    EXPECT_NEAR(static_cast<double>(b.OrbitAngle), static_cast<double>(i * kPi / 10), 1e-15);
-    EXPECT_EQ(b.RadiusX, 10 * i - 1);
-    EXPECT_EQ(b.RadiusY, 10 * i - 1);
-    EXPECT_EQ(b.Fade, 12 * i);
-    EXPECT_EQ(b.OrbitStep, kStartOrbitStep);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Bubble);
+    const TBubble& b = bubbles[c.Bubble - 1];
+    EXPECT_EQ(b.OrbitAngle, c.UlpAbove ? std::nextafter(c.NearestAngle, 10.0L) : c.NearestAngle);
+    EXPECT_EQ(b.RadiusX, c.Radius);
+    EXPECT_EQ(b.RadiusY, c.Radius);
+    EXPECT_EQ(b.Fade, c.Fade);
+    EXPECT_EQ(b.OrbitStep, 0.025L);
     EXPECT_EQ(b.FadeStep, 1);
     EXPECT_EQ(b.RadiusXStep, 1);
     EXPECT_EQ(b.RadiusYStep, 1);
   }
-  EXPECT_EQ(bubbles[0].RadiusX, 9);
-  EXPECT_EQ(bubbles[19].RadiusX, 199);
-  EXPECT_EQ(bubbles[19].Fade, 240);
 }
 
 TEST(BubbleField, Bubble20FadesAndRadiiFrameByFrame)
@@ -146,6 +165,15 @@ TEST(BubbleField, FirstFrameCorners)
   EXPECT_EQ(BubbleCorner(b, 0, 0).X, -8);
   b.RadiusX = -9;
   EXPECT_EQ(BubbleCorner(b, 0, 0).X, 8);
+
+  // Formed in extended precision: at this angle, just below pi / 3 yet
+  // nearer the double above pi / 3 than the one below, 2 cos is 1 + 5.9e-18
+  // and truncates to 1; in double, from the angle rounded to that double
+  // above pi / 3, it is 0.99999999999999978 and truncates to 0.
+  b.OrbitAngle = 0x1.0c152382d7365808p0L;
+  b.RadiusX = 2;
+  b.RadiusY = 0;
+  EXPECT_EQ(BubbleCorner(b, 100, 100), (TPoint{99, 100}));
 }
 
 TEST(BubbleField, ComposeDrawsActiveBubblesThenTheLogo)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "app/headless_run.h"
@@ -38,6 +39,20 @@ app::THeadlessResult RenderFrames(std::uint32_t frames)
 }
 
 }  // namespace
+
+// On the simulated clock a period below the frame's wait would never end the
+// wait: the run is refused before it starts.
+TEST(GoldenFrames, PeriodBelowTheFramePeriodIsRefused)
+{
+  app::THeadlessOptions options;
+  options.Period = 24;
+  try {
+    app::RunHeadless(options);
+    FAIL() << "a 24 ms period was accepted";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "RunHeadless needs a period of at least 25 ms between idle calls, not 24");
+  }
+}
 
 TEST(GoldenFrames, FirstFrame)
 {

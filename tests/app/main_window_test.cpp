@@ -3,12 +3,14 @@
 // with no display and the recording plug-in.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "app/form1.h"
+#include "app/form_description.h"
 #include "app/headless_run.h"
 #include "npmod32_fake.h"
 #include "platform/forms.h"
@@ -19,11 +21,69 @@ using app::TForm1;
 using app::THeadlessSession;
 using Names = std::vector<std::string>;
 
+// Each component as its row of the form description says, then what the
+// create handler made of them.
 TEST(MainWindow, CreateHandlerSetsUpTheField)
 {
   fakeplug::Reset();
   THeadlessSession session(5000);
   TForm1& f = session.Form();
+  const app::TFormDescription& d = app::Form1Description();
+  EXPECT_EQ(f.Name, d.Name);
+  EXPECT_EQ(f.BorderStyle, d.BorderStyle);
+  EXPECT_EQ(f.ClientWidth, d.ClientWidth);
+  EXPECT_EQ(f.ClientHeight, d.ClientHeight);
+  EXPECT_EQ(f.Position, d.Position);
+  EXPECT_EQ(f.Components().size(), d.Components.size());
+  for (const app::TComponentDescription& row : d.Components) {
+    SCOPED_TRACE(row.Name);
+    platform::TComponent* built = nullptr;
+    for (platform::TComponent* c : f.Components())
+      if (c->Name == row.Name) built = c;
+    ASSERT_NE(built, nullptr);
+    switch (row.Kind) {
+      case app::TComponentKind::Image: {
+        auto* image = dynamic_cast<platform::TImage*>(built);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Left(), row.Left);
+        EXPECT_EQ(image->Top(), row.Top);
+        EXPECT_EQ(image->Width(), row.Width);
+        EXPECT_EQ(image->Height(), row.Height);
+        EXPECT_EQ(image->Visible(), row.Visible);
+        EXPECT_EQ(image->AutoSize(), row.AutoSize);
+        EXPECT_EQ(image->Transparent, row.Transparent);
+        EXPECT_EQ(image->Parent(), &f);
+        if (row.Picture.ClassName) {
+          ASSERT_NE(image->Picture.Graphic(), nullptr);
+          EXPECT_STREQ(image->Picture.Graphic()->ClassName(), row.Picture.ClassName);
+        } else {
+          EXPECT_EQ(image->Picture.Graphic(), nullptr);
+        }
+        break;
+      }
+      case app::TComponentKind::ModPlayer:
+        ASSERT_EQ(built, f.ModPlayer1);
+        EXPECT_EQ(f.ModPlayer1->Left(), row.Left);
+        EXPECT_EQ(f.ModPlayer1->Top(), row.Top);
+        EXPECT_EQ(f.ModPlayer1->Width(), row.Width);
+        EXPECT_EQ(f.ModPlayer1->Height(), row.Height);
+        EXPECT_EQ(f.ModPlayer1->Visible(), row.Visible);
+        break;
+      case app::TComponentKind::Timer:
+        ASSERT_EQ(built, f.Timer2);
+        EXPECT_EQ(f.Timer2->Enabled, row.Enabled);
+        EXPECT_EQ(f.Timer2->Interval, row.Interval);
+        EXPECT_EQ(static_cast<bool>(f.Timer2->OnTimer), row.OnTimer != nullptr);
+        break;
+    }
+  }
+  EXPECT_EQ(f.Image1->Name, "Image1");
+  EXPECT_EQ(f.Image2->Name, "Image2");
+  EXPECT_EQ(f.imgBubble->Name, "imgBubble");
+  EXPECT_EQ(f.imgLogo->Name, "imgLogo");
+
+  // What the create handler made of them: the field centred in the 481 x 337
+  // viewport, the back buffer of its size, the sprites of their pictures'.
   EXPECT_EQ(f.CentreX, 240);
   EXPECT_EQ(f.CentreY, 168);
   EXPECT_EQ(f.BubbleCount, 20);
@@ -44,23 +104,48 @@ TEST(MainWindow, CreateHandlerSetsUpTheField)
   EXPECT_EQ(f.BubbleSprite->GetTransparentColor() & 0xFFFFFF, 0xFFFF00);
   EXPECT_EQ(f.LogoSprite->GetTransparentColor(), 0x00FFFF00);  // the logo keeps alpha 0 from its palette
   EXPECT_TRUE(f.Activated);                                    // the headless window is active once shown
-  EXPECT_EQ(f.BorderStyle, platform::TFormBorderStyle::bsNone);
-  EXPECT_EQ(f.ClientWidth, 600);
-  EXPECT_EQ(f.ClientHeight, 450);
-  EXPECT_EQ(f.Position, platform::TPosition::poScreenCenter);
-  EXPECT_FALSE(f.Timer2->Enabled);
-  EXPECT_EQ(f.Timer2->Interval, 100u);
-  EXPECT_FALSE(f.ModPlayer1->Visible());
-  EXPECT_EQ(f.ModPlayer1->Left(), 176);
-  EXPECT_EQ(f.ModPlayer1->Top(), 280);
-  EXPECT_EQ(f.ModPlayer1->Width(), 168);
-  EXPECT_EQ(f.ModPlayer1->Height(), 60);
-  EXPECT_EQ(f.Image1->Width(), 600);
-  EXPECT_EQ(f.Image1->Height(), 450);
-  EXPECT_EQ(f.imgBubble->Width(), 64);
-  EXPECT_EQ(f.imgLogo->Width(), 178);
-  EXPECT_FALSE(f.imgBubble->Visible());
   EXPECT_TRUE(static_cast<bool>(platform::Application->OnIdle));
+}
+
+namespace {
+std::atomic<platform::DWORD> advancingTicks{0};
+platform::DWORD AdvancingClock() { return ++advancingTicks; }
+}  // namespace
+
+// On a clock that moves on 1 ms with every read, the frame starts at the
+// first read 25 ms after the end of the last frame.
+TEST(MainWindow, FrameWaitsTwentyFiveMilliseconds)
+{
+  fakeplug::Reset();
+  THeadlessSession session(1000);
+  TForm1& f = session.Form();
+  ASSERT_EQ(f.LastFrameTick, 1000u);
+  platform::DWORD firstDraw = 0;
+  f.BackBuffer->OnChange = [&](dib::TAbstractSuperDIB*) {
+    if (!firstDraw) firstDraw = advancingTicks;
+  };
+  advancingTicks = 1000;
+  platform::SetTickSource(&AdvancingClock);
+  EXPECT_FALSE(platform::Application->RunIdleHandler());
+  EXPECT_EQ(firstDraw, 1025u);
+}
+
+// A pass that handles a message ends there; only a pass that finds the queue
+// empty runs the idle step, and so a frame.
+TEST(MainWindow, HandledMessageEndsThePass)
+{
+  fakeplug::Reset();
+  THeadlessSession session(0);
+  TForm1& f = session.Form();
+  f.Hide();
+  f.Show();  // queues the window's activation and a paint request
+  session.Pass(25);
+  session.Pass(50);
+  EXPECT_EQ(f.Bubbles[0].Fade, 12);  // two messages, no frame
+  session.Pass(75);
+  EXPECT_EQ(f.Bubbles[0].Fade, 13);  // one frame
+  session.Pass(100);
+  EXPECT_EQ(f.Bubbles[0].Fade, 14);
 }
 
 TEST(MainWindow, FirstFrameDrawsEachBubbleAtItsStartCorner)
@@ -108,13 +193,13 @@ TEST(MainWindow, EscapeClosesOtherKeysDoNot)
   fakeplug::Reset();
   THeadlessSession session(0);
   TForm1& f = session.Form();
-  for (std::uint16_t key : {std::uint16_t{'A'}, std::uint16_t{13}, std::uint16_t{16}, std::uint16_t{28}}) {
+  for (std::uint16_t key : {std::uint16_t{'A'}, platform::VK_RETURN, platform::VK_SHIFT, std::uint16_t{28}}) {
     std::uint16_t k = key;
     f.FormKeyDown(&f, k, platform::ssShift);
     EXPECT_EQ(k, key);
     EXPECT_FALSE(platform::Application->Terminated());
   }
-  std::uint16_t escape = 27;
+  std::uint16_t escape = platform::VK_ESCAPE;
   f.FormKeyDown(&f, escape, platform::ssShift);
   EXPECT_TRUE(platform::Application->Terminated());
 }

@@ -1,10 +1,12 @@
-// The committed artwork is the generator's output, byte for byte, and the
-// asset library embeds exactly those files.
+// The committed artwork and desktop icons are the generator's output, byte for
+// byte, and the asset library embeds exactly the artwork.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@ using namespace assets_test;
 namespace {
 
 const char* const kAssets[] = {"background.jpg", "bubble.bmp", "logo.bmp", "orbits.ico"};
+const char* const kIcons[] = {"icons/orbits-16.png", "icons/orbits-24.png", "icons/orbits-32.png",
+                              "icons/orbits-48.png", "icons/orbits-64.png", "icons/orbits-128.png",
+                              "icons/orbits-256.png"};
 
 TEST(Artwork, GeneratorReproducesTheCommittedFiles)
 {
@@ -23,7 +28,9 @@ TEST(Artwork, GeneratorReproducesTheCommittedFiles)
   std::filesystem::create_directories(dir);
   const std::string command = std::string(ORBITS_ARTGEN) + " " + dir.string() + " >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const char* name : kAssets) {
+  std::vector<const char*> names(std::begin(kAssets), std::end(kAssets));
+  names.insert(names.end(), std::begin(kIcons), std::end(kIcons));
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     const Bytes generated = ReadFile((dir / name).string());
     const Bytes committed = Asset(name);

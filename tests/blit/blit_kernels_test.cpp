@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "dib/blit_kernels.h"
+#include "support/blit_routines.h"
 #include "support/kernel_sets.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,46 +27,7 @@ namespace {
 
 using namespace dib::kernels;
 
-enum class ERoutine { Alpha, Copy, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity };
-
-constexpr ERoutine kRoutines[] = {
-    ERoutine::Alpha,         ERoutine::Copy,        ERoutine::Opacity,           ERoutine::Masked,
-    ERoutine::MaskedOpacity, ERoutine::Transparent, ERoutine::TransparentOpacity};
-
-const char* RoutineName(ERoutine r)
-{
-  switch (r) {
-    case ERoutine::Alpha: return "Alpha";
-    case ERoutine::Copy: return "Copy";
-    case ERoutine::Opacity: return "Opacity";
-    case ERoutine::Masked: return "Masked";
-    case ERoutine::MaskedOpacity: return "MaskedOpacity";
-    case ERoutine::Transparent: return "Transparent";
-    case ERoutine::TransparentOpacity: return "TransparentOpacity";
-  }
-  return "?";
-}
-
-bool IsKeyed(ERoutine r) { return r == ERoutine::Transparent || r == ERoutine::TransparentOpacity; }
-
-struct TCall {
-  ERoutine Routine;
-  std::uint8_t Opacity = 255;
-  std::uint32_t Key = 0;
-};
-
-void RunKernel(const TKernelSet& k, const TCall& c, const TBlitArgs& a)
-{
-  switch (c.Routine) {
-    case ERoutine::Alpha: k.Alpha(a); break;
-    case ERoutine::Copy: k.Copy(a); break;
-    case ERoutine::Opacity: k.Opacity(a, c.Opacity); break;
-    case ERoutine::Masked: k.Masked(a); break;
-    case ERoutine::MaskedOpacity: k.MaskedOpacity(a, c.Opacity); break;
-    case ERoutine::Transparent: k.Transparent(a, c.Key); break;
-    case ERoutine::TransparentOpacity: k.TransparentOpacity(a, c.Key, c.Opacity); break;
-  }
-}
+using namespace orbits_test;
 
 std::vector<const TKernelSet*> AllSets() { return orbits_test::DistinctKernels(&KernelsFor); }
 
@@ -97,7 +59,7 @@ void Store(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
 struct TPixelCase {
   const char* What;
-  TCall Call;
+  TBlitCall Call;
   std::uint32_t Src, Dst, Expected;
 };
 
@@ -395,15 +357,15 @@ constexpr std::int32_t kRowCounts[] = {1, 2, 5};
 // Runs the routine on the reference and on every given set over one random
 // pair of buffers, and requires the same bytes everywhere; the reference itself
 // must leave every byte outside the rows alone.
-void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const TCall& given, const TStepPattern& steps,
-                              std::int32_t count, std::int32_t rows, std::mt19937& rng)
+void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const TBlitCall& given,
+                              const TStepPattern& steps, std::int32_t count, std::int32_t rows, std::mt19937& rng)
 {
   const std::ptrdiff_t rowBytes = count * 4;
   TRowBuffer src({count, rows, steps.SrcStep(rowBytes)});
   TRowBuffer dst({count, rows, steps.DstStep(rowBytes)});
   FillRandom(src.Bytes, rng);
   FillRandom(dst.Bytes, rng);
-  TCall call = given;
+  TBlitCall call = given;
   if (IsKeyed(call.Routine)) PlantKeys(src, call.Key, rng);
 
   const std::vector<std::uint8_t> srcBefore = src.Bytes, dstBefore = dst.Bytes;
@@ -453,7 +415,7 @@ TEST_P(BlitKernelsEquality, EverySetEqualsTheReference)
   for (const TStepPattern& steps : kStepPatterns) {
     for (std::int32_t rows : kRowCounts) {
       for (std::int32_t count = 1; count <= 70; ++count, ++variant) {
-        const TCall call{routine, kOpacities[variant % std::size(kOpacities)], static_cast<std::uint32_t>(rng())};
+        const TBlitCall call{routine, kOpacities[variant % std::size(kOpacities)], static_cast<std::uint32_t>(rng())};
         ExpectSetsEqualReference(sets, call, steps, count, rows, rng);
         if (HasFatalFailure()) return;
       }
@@ -474,7 +436,7 @@ TEST_P(BlitKernelsEquality, LargeRegionsEqualTheReference)
   } sizes[] = {{131, 130}, {481, 337}, {16, 1100}};
   for (const auto& size : sizes) {
     for (const TStepPattern& steps : {kStepPatterns[1], kStepPatterns[2]}) {
-      const TCall call{routine, 77, static_cast<std::uint32_t>(rng())};
+      const TBlitCall call{routine, 77, static_cast<std::uint32_t>(rng())};
       ExpectSetsEqualReference(sets, call, steps, size.Count, size.Rows, rng);
       if (HasFatalFailure()) return;
     }

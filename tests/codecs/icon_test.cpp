@@ -9,14 +9,45 @@ using platform::codecs::ECodecError;
 
 namespace {
 
+// A 16 x 2 icon of 24-bit colour rows: colour (x, 10 + y, 20) at column x of
+// stored row y. Its AND mask rows take 2 bytes each, padded to 4, and differ:
+// stored row 0 has columns 0-3 and 12-15 transparent, row 1 columns 4-11.
+Bytes SixteenByTwoIcon()
+{
+  const std::uint32_t colourBytes = 2 * 48, maskBytes = 2 * 4, imageSize = 40 + colourBytes + maskBytes;
+  Bytes file = {0,  0, 1, 0, 1, 0,          // directory: an icon, one image
+                16, 2, 0, 0, 1, 0, 24, 0};  // entry: 16 x 2, 24 bits
+  for (std::uint32_t v : {imageSize, 22u})  // entry: its size and offset
+    for (int k = 0; k < 4; ++k) file.push_back(std::uint8_t(v >> (8 * k)));
+  const Bytes header = {40, 0, 0,  0, 16, 0, 0, 0, 4, 0, 0, 0,  // size, width, height of colour and mask
+                        1,  0, 24, 0, 0,  0, 0, 0};             // planes, bits, no compression
+  file.insert(file.end(), header.begin(), header.end());
+  file.resize(file.size() + 20, 0);  // image size, resolution, colours: 0
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 16; ++x) file.insert(file.end(), {std::uint8_t(20), std::uint8_t(10 + y), std::uint8_t(x)});
+  const Bytes mask = {0xF0, 0x0F, 0, 0, /* stored row 1 */ 0x0F, 0xF0, 0, 0};
+  file.insert(file.end(), mask.begin(), mask.end());
+  return file;
+}
+
 TEST(Icon, MaskBecomesAlphaAndTransparentMask)
 {
-  const auto image = DecodeIcon(ReadFile(Asset("orbits.ico")));
-  ASSERT_EQ(image.Width, 32);
-  ASSERT_EQ(image.Height, 32);
+  const auto image = DecodeIcon(SixteenByTwoIcon());
+  ASSERT_EQ(image.Width, 16);
+  ASSERT_EQ(image.Height, 2);
   ASSERT_EQ(image.BitCount, 32);
-  ASSERT_EQ(image.TransparentMask.size(), 1024u);
-  for (std::size_t i = 0; i < 1024; ++i) EXPECT_EQ(image.Bits[i * 4 + 3], image.TransparentMask[i] ? 0 : 255);
+  ASSERT_EQ(image.TransparentMask.size(), 32u);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 16; ++x) {
+      SCOPED_TRACE(testing::Message() << x << ", stored row " << y);
+      const bool transparent = y == 0 ? (x < 4 || x >= 12) : (x >= 4 && x < 12);
+      const std::uint8_t* p = image.Bits.data() + (y * 16 + x) * 4;
+      EXPECT_EQ(image.TransparentMask[y * 16 + x], transparent ? 1 : 0);
+      EXPECT_EQ(p[3], transparent ? 0 : 255);
+      EXPECT_EQ(p[0], 20);
+      EXPECT_EQ(p[1], 10 + y);
+      EXPECT_EQ(p[2], x);
+    }
 }
 
 TEST(Icon, DamagedFilesAreRefused)

@@ -4,7 +4,6 @@
 # and uncovering the window brings the accumulated picture back at once.
 . "$(dirname "$0")/lib.sh"
 LOGO=${LOGO:?path of the logo picture}
-DECODE=${DECODE:?path of decode-picture}
 
 start_x
 start_app
@@ -21,8 +20,9 @@ for outside in 119x450+693+159 600x113+212+496; do
 done
 
 # The logo: every pixel of it that is not its yellow key is on screen at the
-# client's top-left corner.
-"$DECODE" "$LOGO" "$WORK/logo.png"
+# client's top-left corner. The picture is decoded by ImageMagick, not by the
+# program's own decoder.
+convert "$LOGO" -strip PNG24:"$WORK/logo.png"
 for point in $(convert "$WORK/logo.png" -alpha off -depth 8 txt:- | awk -F'[,: ]+' 'NR > 1 && $0 !~ /#FFFF00/ && ($1 % 7 == 0) && ($2 % 5 == 0) { print $1 "," $2 }' | head -n 60); do
   x=${point%,*} y=${point#*,}
   want=$(pixel "$WORK/logo.png" "$x" "$y")

@@ -22,7 +22,16 @@ fail() {
   exit 1
 }
 
+# Fails naming the first of the given commands that is not installed.
+need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || fail "missing tool: $tool (scripts/setup installs it)"
+  done
+}
+
 start_x() {
+  need Xvfb evilwm xprop
   exec 9>"$WORK/displayfd"
   Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -fp /usr/share/fonts/X11/misc >"$WORK/xvfb.log" 2>&1 &
   XPID=$!
@@ -38,6 +47,7 @@ start_x() {
 # Starts the program on the x11 driver only: with the driver named, SDL cannot
 # fall back to an offscreen one without a window.
 start_app() {
+  need xdotool
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$ORBITS" >"$WORK/app.log" 2>&1 &
   APP=$!
   WIN=""
@@ -94,4 +104,10 @@ differing() {
   convert "$a" -crop "$geometry" +repage "$WORK/a.png"
   convert "$b" -crop "$geometry" +repage "$WORK/b.png"
   compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true
+}
+
+# Peak of the 16-bit samples written so far (0 when there are none).
+peak() {
+  [ -s "$1" ] || { echo 0; return; }
+  od -An -v -t d2 -w2 "$1" | awk 'BEGIN { m = 0 } { v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m }'
 }

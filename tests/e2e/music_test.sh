@@ -16,12 +16,6 @@ ORBITS="$WORK/prefix/bin/orbits"
 S3M_COPY="$WORK/song.s3m"
 cp "$LIB/song.s3m" "$S3M_COPY"
 
-# Peak of the 16-bit samples written so far (0 when there are none).
-peak() {
-  [ -s "$1" ] || { echo 0; return; }
-  od -An -v -t d2 -w2 "$1" | awk 'BEGIN { m = 0 } { v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m }'
-}
-
 # Runs the program for a while in the given state of its folder and sets
 # LEVEL to the peak level it played.
 play() {

@@ -2,7 +2,6 @@
 # The window: borderless, 600 x 450, centred, showing the background picture;
 # other keys are ignored, Escape and Shift+Escape end the program with status 0.
 . "$(dirname "$0")/lib.sh"
-DECODE=${DECODE:?path of decode-picture}
 BACKGROUND=${BACKGROUND:?path of the background picture}
 
 start_x
@@ -19,8 +18,10 @@ echo "$props" | grep -q '_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0' || fail "win
 echo "$props" | grep -q "_NET_WM_PID(CARDINAL) = $APP" || fail "window does not belong to the program"
 echo "$props" | grep -q '_NET_WM_ICON(CARDINAL) = 	Icon (32 x 32):' || fail "no 32 x 32 window icon"
 
-# Outside the viewport the screen shows the background picture exactly.
-"$DECODE" "$BACKGROUND" "$WORK/background.png"
+# Outside the viewport the screen shows the background picture exactly, as
+# ImageMagick decodes it (not the program's own decoder, whose slips would
+# then show on both sides).
+convert "$BACKGROUND" -strip PNG24:"$WORK/background.png"
 shot "$WORK/screen.png"
 for point in "490 10" "599 449" "20 345" "300 440" "560 300" "481 200" "100 337"; do
   set -- $point

@@ -195,6 +195,27 @@ TEST(Forms, TheWindowsPixelsAreTheSurfaceSdlShows)
   Free(form);
 }
 
+// The loop waits for input with no idle handler; the timer must end the wait.
+TEST(Forms, TimersFireWhileTheLoopWaits)
+{
+  UseHeadlessMode();
+  TApplication application;
+  Application = &application;
+  TForm* form = nullptr;
+  application.CreateForm(form);
+  form->ClientWidth = form->ClientHeight = 4;
+  auto* timer = new TTimer(form);
+  timer->Interval = 20;
+  int calls = 0;
+  timer->OnTimer = [&](TObject* sender) {
+    EXPECT_EQ(sender, timer);
+    if (++calls == 3) application.Terminate();
+  };
+  application.Run();
+  EXPECT_EQ(calls, 3);
+  Application = nullptr;
+}
+
 TEST(Streams, ReadsAndWrites)
 {
   TMemoryStream s;

@@ -2,7 +2,9 @@
 // handle checks, and bit-block transfers between pixel formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -11,31 +13,15 @@ using namespace platform;
 
 namespace {
 
-struct Section {
-  HDC Dc = nullptr;
-  HBITMAP Bitmap = nullptr;
-  HGDIOBJ Old = nullptr;
-  std::uint8_t* Bits = nullptr;
-
-  Section(std::int32_t w, std::int32_t h, std::uint16_t bpp, std::vector<RGBQUAD> colors = {})
-  {
-    std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
-    bi->bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, bpp, BI_RGB, 0, 0, 0, static_cast<DWORD>(colors.size()), 0};
-    if (!colors.empty()) std::memcpy(bi->bmiColors, colors.data(), colors.size() * sizeof(RGBQUAD));
-    void* bits = nullptr;
-    Bitmap = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    Bits = static_cast<std::uint8_t*>(bits);
-    Dc = CreateCompatibleDC(nullptr);
-    Old = SelectObject(Dc, Bitmap);
-  }
-  ~Section()
-  {
-    SelectObject(Dc, Old);
-    DeleteObject(Bitmap);
-    DeleteDC(Dc);
-  }
-};
+TDibSection MakeSection(std::int32_t w, std::int32_t h, std::uint16_t bpp, const std::vector<RGBQUAD>& colors = {})
+{
+  TBitmapInfo256 header(w, h, bpp);
+  header.Header.biClrUsed = static_cast<DWORD>(colors.size());
+  std::copy(colors.begin(), colors.end(), header.Colors);
+  TDibSection section(nullptr);
+  section.CreateSection(header.Info());
+  return section;
+}
 
 HBITMAP Create(std::int32_t w, std::int32_t h, std::uint16_t bpp, DWORD compression = BI_RGB)
 {
@@ -54,10 +40,10 @@ HBITMAP Create(std::int32_t w, std::int32_t h, std::uint16_t bpp, DWORD compress
 
 TEST(Gdi, SectionsAreZeroedAndPadded)
 {
-  Section s(3, 2, 24);
-  ASSERT_NE(s.Bitmap, nullptr);
-  for (int i = 0; i < 2 * 12; ++i) ASSERT_EQ(s.Bits[i], 0);  // rows of 9 bytes padded to 12
-  EXPECT_EQ(GetDeviceCaps(s.Dc, BITSPIXEL), 24);
+  TDibSection s = MakeSection(3, 2, 24);
+  ASSERT_NE(s.Section(), nullptr);
+  for (int i = 0; i < 2 * 12; ++i) ASSERT_EQ(s.Bits()[i], 0);  // rows of 9 bytes padded to 12
+  EXPECT_EQ(GetDeviceCaps(s.Context(), BITSPIXEL), 24);
 }
 
 TEST(Gdi, RefusedSections)
@@ -110,34 +96,72 @@ TEST(Gdi, SelectionAndStaleHandles)
   EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
 
+// The owning helper: the section is selected while it lives, everything goes
+// back on release or destruction, a move hands the ownership over, and a
+// refusal leaves only the context, with the reason still in the last error.
+TEST(Gdi, DibSectionOwnsItsContextAndSection)
+{
+  const std::size_t before = platform::testing::LiveObjectCount();
+  {
+    TDibSection section = MakeSection(3, 1, 32);
+    ASSERT_NE(section.Section(), nullptr);
+    EXPECT_EQ(GetDeviceCaps(section.Context(), BITSPIXEL), 32);
+    section.Bits()[0] = 0x40;
+    EXPECT_EQ(GetPixel(section.Context(), 0, 0), 0x400000u);  // the context shows the section's memory
+    EXPECT_EQ(DeleteObject(section.Section()), FALSE);        // selected, so not deleted under the context
+    EXPECT_EQ(platform::testing::LiveObjectCount(), before + 2);
+
+    TDibSection moved = std::move(section);
+    EXPECT_EQ(section.Context(), nullptr);
+    EXPECT_EQ(section.Bits(), nullptr);
+    EXPECT_EQ(GetPixel(moved.Context(), 0, 0), 0x400000u);
+    moved = MakeSection(1, 1, 8);  // the 3 x 1 section and its context go back
+    EXPECT_EQ(platform::testing::LiveObjectCount(), before + 2);
+    moved.Release();
+    EXPECT_EQ(moved.Context(), nullptr);
+    EXPECT_EQ(platform::testing::LiveObjectCount(), before);
+  }
+  {
+    TDibSection refused(nullptr);
+    const TBitmapInfo256 header(1, 1, 16);
+    EXPECT_FALSE(refused.CreateSection(header.Info()));
+    EXPECT_EQ(refused.Section(), nullptr);
+    EXPECT_EQ(refused.Bits(), nullptr);
+    EXPECT_EQ(platform::testing::LiveObjectCount(), before + 1);
+    refused.Release();
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(platform::testing::LiveObjectCount(), before);
+}
+
 TEST(Gdi, BitBltConvertsIntoThirtyTwoBits)
 {
   const std::vector<RGBQUAD> colors = {{0, 0, 0, 0}, {0x10, 0x20, 0x30, 0x99}, {0, 0xFF, 0xFF, 0}};
-  Section eight(3, 2, 8, colors);
-  eight.Bits[0] = 1;      // bottom row, left
-  eight.Bits[4 + 2] = 2;  // top row, right (rows padded to 4)
-  eight.Bits[1] = 7;      // beyond the colour table: black
-  Section twentyFour(2, 1, 24);
-  twentyFour.Bits[0] = 0x11, twentyFour.Bits[1] = 0x22, twentyFour.Bits[2] = 0x33;
-  Section thirtyTwo(4, 4, 32);
+  TDibSection eight = MakeSection(3, 2, 8, colors);
+  eight.Bits()[0] = 1;      // bottom row, left
+  eight.Bits()[4 + 2] = 2;  // top row, right (rows padded to 4)
+  eight.Bits()[1] = 7;      // beyond the colour table: black
+  TDibSection twentyFour = MakeSection(2, 1, 24);
+  twentyFour.Bits()[0] = 0x11, twentyFour.Bits()[1] = 0x22, twentyFour.Bits()[2] = 0x33;
+  TDibSection thirtyTwo = MakeSection(4, 4, 32);
 
   auto at = [&](int x, int y) {
     std::uint32_t p;
-    std::memcpy(&p, thirtyTwo.Bits + ((3 - y) * 4 + x) * 4, 4);
+    std::memcpy(&p, thirtyTwo.Bits() + ((3 - y) * 4 + x) * 4, 4);
     return p;
   };
-  EXPECT_EQ(BitBlt(thirtyTwo.Dc, 0, 0, 3, 2, eight.Dc, 0, 0, SRCCOPY), TRUE);
+  EXPECT_EQ(BitBlt(thirtyTwo.Context(), 0, 0, 3, 2, eight.Context(), 0, 0, SRCCOPY), TRUE);
   EXPECT_EQ(at(0, 1), 0x00302010u);  // alpha 0, not the colour table's reserved byte
   EXPECT_EQ(at(2, 0), 0x00FFFF00u);
   EXPECT_EQ(at(1, 1), 0u);
   // Clipped to both pictures: only one pixel of the 24-bit picture fits.
-  EXPECT_EQ(BitBlt(thirtyTwo.Dc, 3, 3, 5, 5, twentyFour.Dc, 0, 0, SRCCOPY), TRUE);
+  EXPECT_EQ(BitBlt(thirtyTwo.Context(), 3, 3, 5, 5, twentyFour.Context(), 0, 0, SRCCOPY), TRUE);
   EXPECT_EQ(at(3, 3), 0x00332211u);
-  EXPECT_EQ(GetPixel(thirtyTwo.Dc, 3, 3), 0x00112233u);
-  EXPECT_EQ(GetPixel(thirtyTwo.Dc, 4, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(GetPixel(thirtyTwo.Context(), 3, 3), 0x00112233u);
+  EXPECT_EQ(GetPixel(thirtyTwo.Context(), 4, 0), 0xFFFFFFFFu);
   // Negative source positions move the destination with them.
-  std::memset(thirtyTwo.Bits, 0, 64);
-  EXPECT_EQ(BitBlt(thirtyTwo.Dc, 0, 0, 2, 1, twentyFour.Dc, -1, 0, SRCCOPY), TRUE);
+  std::memset(thirtyTwo.Bits(), 0, 64);
+  EXPECT_EQ(BitBlt(thirtyTwo.Context(), 0, 0, 2, 1, twentyFour.Context(), -1, 0, SRCCOPY), TRUE);
   EXPECT_EQ(at(0, 0), 0u);
   EXPECT_EQ(at(1, 0), 0x00332211u);
 }
@@ -157,17 +181,17 @@ TEST(Gdi, PalettesMapToTheNearestEntry)
   EXPECT_EQ(GetPaletteEntries(pal, 1, 4, got), 2u);
   EXPECT_EQ(got[0].peRed, 255);
 
-  Section eight(2, 1, 8, std::vector<RGBQUAD>(256));
-  SelectPalette(eight.Dc, pal, FALSE);
-  RealizePalette(eight.Dc);
-  Section source(2, 1, 32);
+  TDibSection eight = MakeSection(2, 1, 8, std::vector<RGBQUAD>(256));
+  SelectPalette(eight.Context(), pal, FALSE);
+  RealizePalette(eight.Context());
+  TDibSection source = MakeSection(2, 1, 32);
   const std::uint32_t pixels[2] = {0x00F01010, 0x000010E0};  // reddish, bluish
-  std::memcpy(source.Bits, pixels, 8);
-  BitBlt(eight.Dc, 0, 0, 2, 1, source.Dc, 0, 0, SRCCOPY);
-  EXPECT_EQ(eight.Bits[0], 1);
-  EXPECT_EQ(eight.Bits[1], 2);
-  EXPECT_EQ(GetPixel(eight.Dc, 0, 0), 0x000000FFu);
+  std::memcpy(source.Bits(), pixels, 8);
+  BitBlt(eight.Context(), 0, 0, 2, 1, source.Context(), 0, 0, SRCCOPY);
+  EXPECT_EQ(eight.Bits()[0], 1);
+  EXPECT_EQ(eight.Bits()[1], 2);
+  EXPECT_EQ(GetPixel(eight.Context(), 0, 0), 0x000000FFu);
   EXPECT_EQ(DeleteObject(pal), FALSE);  // still selected
-  SelectPalette(eight.Dc, nullptr, FALSE);
+  SelectPalette(eight.Context(), nullptr, FALSE);
   EXPECT_EQ(DeleteObject(pal), TRUE);
 }

@@ -73,7 +73,7 @@ TEST(GdiPalette, SetDIBitsToDeviceMapsColoursToTheSelectedPalette)
 {
   const TPalette palette(kFour);
   const test8::T8BitTarget target(6, 5, palette.Handle());
-  test8::TInfo256 info = test8::Header8(3, 2);
+  platform::TBitmapInfo256 info(3, 2, 8);
   info.Colors[0] = {0, 0, 240, 0};    // red 240: nearest palette red, index 2
   info.Colors[1] = {250, 0, 0, 0};    // blue 250: index 3
   info.Colors[2] = {0, 0, 0, 0};      // black: index 1
@@ -102,7 +102,7 @@ TEST(GdiPalette, SetDIBitsToDeviceSendsOwnColoursToTheirFirstIndex)
 {
   const std::vector<PALETTEENTRY> colors = {{10, 20, 30, 0}, {40, 50, 60, 0}, {10, 20, 30, 0}, {70, 80, 90, 0}};
   const TPalette palette(colors);
-  test8::TInfo256 info = test8::Header8(4, 1);
+  platform::TBitmapInfo256 info(4, 1, 8);
   for (int i = 0; i < 4; ++i) info.Colors[i] = {colors[i].peBlue, colors[i].peGreen, colors[i].peRed, 0};
   const std::uint8_t identity[4] = {3, 1, 0, 1}, repeat[4] = {3, 2, 1, 0};
   const struct {
@@ -120,7 +120,7 @@ TEST(GdiPalette, RefusedSectionReportsOutOfMemory)
 {
   const std::size_t before = platform::testing::LiveObjectCount();
   HDC memory = CreateCompatibleDC(nullptr);
-  const test8::TInfo256 info = test8::Header8(100, 10);
+  const platform::TBitmapInfo256 info(100, 10, 8);
   platform::testing::SetDibSectionLimit(999);
   void* bits = &bits;
   SetLastError(0);

@@ -173,6 +173,14 @@ TEST(BuildLookupTable, TiesGoToTheLowestIndex)
   EXPECT_EQ(table[(2 << 12) | (2 << 6) | 2], 0);
   EXPECT_EQ(std::count(table.begin(), table.end(), 2), 0);
   EXPECT_EQ(std::count(table.begin(), table.end(), 3), 0);
+
+  // A colour exactly at its block's pruning bound stays a candidate. Over the
+  // block of cells 0..3 (levels 0..12) grey 6 is at most 3 x 6^2 = 108 away,
+  // and grey 18 at least 3 x (18 - 12)^2 = 108; cell 3 (level 12) ties them.
+  const std::vector<PALETTEENTRY> bound = {Rgb(18, 18, 18), Rgb(6, 6, 6)};
+  dib::BuildLookupTable(bound, table.data());
+  EXPECT_EQ(table[(3 << 12) | (3 << 6) | 3], 0);
+  EXPECT_EQ(table[0], 1);
 }
 
 }  // namespace

@@ -1,23 +1,18 @@
 // Draw with its clipping, the choice of pixel routine, DrawMask and the fills.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
-#include "surface_fixture.h"
+#include "support/surfaces.h"
 
-using namespace testsupport;
+using namespace orbits_test;
 using dib::TAbstractSuperDIB;
 using dib::TBlitter;
 using dib::TRect;
 using dib::TWinDIB;
 
 namespace {
-
-int CountChanges(TAbstractSuperDIB& s, int& counter)
-{
-  s.OnChange = [&counter](TAbstractSuperDIB*) { ++counter; };
-  return counter;
-}
 
 // Writes `mark` where Draw wrote and checks that exactly the expected
 // destination rectangle received exactly the expected source pixels.
@@ -71,11 +66,10 @@ TEST(DrawClipping, RegionsAgainstClipRectAndSize)
     SCOPED_TRACE(c.What);
     auto dst = MakeSurface(c.DstW, c.DstH);
     dst->SetClipRect(c.Clip);
-    int changes = 0;
-    CountChanges(*dst, changes);
+    TChangeCounter changes(*dst);
     src->Draw(c.X, c.Y, c.W, c.H, *dst, static_cast<std::uint16_t>(c.SrcX), static_cast<std::uint16_t>(c.SrcY));
     ExpectRegion(*dst, c.OutX, c.OutY, c.OutW, c.OutH, c.OutSrcX, c.OutSrcY);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes.Count, 1);
   }
 }
 
@@ -84,8 +78,7 @@ TEST(DrawClipping, EmptyRegionsWriteAndFireNothing)
   auto src = MakeSurface(64, 64);
   Number(*src);
   auto dst = MakeSurface(481, 337);
-  int changes = 0;
-  CountChanges(*dst, changes);
+  TChangeCounter changes(*dst);
   src->Draw(481, 0, 64, 64, *dst, 0, 0);   // at the destination's width
   src->Draw(491, 10, 64, 64, *dst, 0, 0);  // wholly outside
   src->Draw(-64, 10, 64, 64, *dst, 0, 0);  // wholly left
@@ -93,7 +86,7 @@ TEST(DrawClipping, EmptyRegionsWriteAndFireNothing)
   src->Draw(10, 10, 64, 64, *dst, 64, 0);    // source offset at the width
   dst->SetClipRect(TRect{600, 0, 700, 10});  // outside, inverted
   src->Draw(0, 0, 64, 64, *dst, 0, 0);
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(changes.Count, 0);
   ExpectRegion(*dst, 0, 0, 0, 0, 0, 0);
 }
 
@@ -181,13 +174,12 @@ TEST(DrawMask, WritesOnlyAlphaAndRestoresTheBlitter)
   auto dst = MakeSurface(2, 2);
   Set(*dst, 0, 0, 0x00FFFFFF);
   Set(*dst, 1, 0, 0x00010203);
-  int changes = 0;
-  CountChanges(*dst, changes);
+  TChangeCounter changes(*dst);
   src->DrawMask(0, 0, 2, 2, *dst, 0, 0);
   EXPECT_EQ(Get(*dst, 0, 0), 0x11FFFFFFu);
   EXPECT_EQ(Get(*dst, 1, 0), 0x99010203u);
   EXPECT_EQ(src->Blitter(), before);
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes.Count, 1);
 
   auto refusing = TAbstractSuperDIB::CreateSized<MarkingDIB>(2, 2);
   refusing->SetOpacity(3);
@@ -228,11 +220,71 @@ TEST(DrawRoutines, TransparentSpriteKeepsItsKeyOut)
   EXPECT_EQ(Get(*dst, 2, 1), 0x77394149u);
 }
 
+namespace {
+
+// The expected pixel of each drawing mode, channel by channel as the blending
+// rule states it: d := (s x w + d x (255 - w)) >> 8 for blue, green and red,
+// the destination's alpha kept; a copy takes the whole pixel, a keyed copy
+// the source's colour with alpha 0.
+std::uint32_t Expected(std::uint32_t s, std::uint32_t d, int opacity, bool masked, bool transparent, std::uint32_t key)
+{
+  if (transparent && !masked && ((s ^ key) & 0xFFFFFF) == 0) return d;
+  if (!masked && opacity == 255) return transparent ? s & 0xFFFFFF : s;
+  const std::uint32_t alpha = s >> 24;
+  const std::uint32_t w = masked ? (opacity == 255 ? alpha : (alpha * opacity) >> 8) : opacity;
+  std::uint32_t out = d & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+    out |= ((sc * w + dc * (255 - w)) >> 8) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Rows long enough for the vector loops of every instruction set (and their
+// tails), in every mode, against the rule worked pixel by pixel. The suite
+// runs again with each narrower instruction set forced.
+TEST(DrawRoutines, WideRowsInEveryMode)
+{
+  auto src = MakeSurface(37, 3);
+  FillRandom(*src, 21);
+  const std::uint32_t key = GetStored(*src, 0, 0);                           // the automatic key: the bottom-left pixel
+  for (int x = 3; x < 37; x += 5) SetStored(*src, x, 1, key ^ 0xFF000000u);  // keyed whatever their alpha
+  auto before = MakeSurface(40, 4);
+  FillRandom(*before, 22);
+  const struct {
+    int Opacity;
+    bool Masked, Transparent;
+  } modes[] = {{255, false, false}, {200, false, false}, {0, false, false}, {255, true, false},
+               {90, true, false},   {255, false, true},  {77, false, true}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(testing::Message() << "opacity " << m.Opacity << (m.Masked ? ", masked" : "")
+                                    << (m.Transparent ? ", transparent" : ""));
+    src->SetOpacity(static_cast<std::uint8_t>(m.Opacity));
+    src->SetMasked(m.Masked);
+    src->SetTransparent(m.Transparent);
+    auto dst = MakeSurface(40, 4);
+    std::memcpy(dst->Bits(), before->Bits(), 40 * 4 * 4);
+    src->Draw(2, 1, 37, 3, *dst, 0, 0);
+    int wrong = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool drawn = x >= 2 && x < 39 && y >= 1;
+        const std::uint32_t d = Get(*before, x, y);
+        const std::uint32_t want =
+            drawn ? Expected(Get(*src, x - 2, y - 1), d, m.Opacity, m.Masked, m.Transparent, key) : d;
+        if (Get(*dst, x, y) != want && ++wrong <= 3)
+          ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << Get(*dst, x, y) << " not " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(Fill, StoresTheColourInStoredByteOrder)
 {
   auto s = MakeSurface(3, 3);
-  int changes = 0;
-  CountChanges(*s, changes);
+  TChangeCounter changes(*s);
   s->Fill(0x0000FF);  // pure red as a TColor
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(s->Bits()[i * 4 + 0], 0x00);
@@ -246,7 +298,7 @@ TEST(Fill, StoresTheColourInStoredByteOrder)
   EXPECT_EQ(Get(*s, 2, 0), 0xABE4E0D8u);
   s->Fill(0);
   for (int i = 0; i < 36; ++i) ASSERT_EQ(s->Bits()[i], 0);
-  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(changes.Count, 4);
 }
 
 TEST(Fill, FillRectClipsAndFiresNothing)
@@ -262,14 +314,13 @@ TEST(Fill, FillRectClipsAndFiresNothing)
   };
   for (const Case& c : cases) {
     auto s = MakeSurface(5, 5);
-    int changes = 0;
-    CountChanges(*s, changes);
+    TChangeCounter changes(*s);
     s->FillRect(0xFFFFFF, c.X, c.Y, c.W, c.H);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 5; ++x) {
         const bool in = x >= c.Filled.Left && x <= c.Filled.Right && y >= c.Filled.Top && y <= c.Filled.Bottom;
         ASSERT_EQ(Get(*s, x, y), in ? 0x00FFFFFFu : 0u) << c.X << "," << c.Y << " at " << x << "," << y;
       }
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(changes.Count, 0);
   }
 }

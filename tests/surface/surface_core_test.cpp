@@ -7,22 +7,14 @@
 #include "platform/classes.h"
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
-#include "surface_fixture.h"
+#include "support/surfaces.h"
 
-using namespace testsupport;
+using namespace orbits_test;
 using dib::TAbstractSuperDIB;
 using dib::TRect;
 using dib::TWinDIB;
 
 namespace {
-
-struct ChangeCounter {
-  int Count = 0;
-  void Attach(TAbstractSuperDIB& s)
-  {
-    s.OnChange = [this](TAbstractSuperDIB*) { ++Count; };
-  }
-};
 
 }  // namespace
 
@@ -74,8 +66,7 @@ TEST(SurfaceConstruction, SizedZeroAndOneSidedZero)
 TEST(SurfaceSize, ResizeKeepsOrZeroesAndNeverFires)
 {
   auto s = MakeSurface(10, 10);
-  ChangeCounter changes;
-  changes.Attach(*s);
+  TChangeCounter changes(*s);
   Set(*s, 3, 3, 0x12345678);
   s->SetClipRect(TRect{2, 2, 5, 5});
   s->Resize(10, 10);
@@ -112,8 +103,7 @@ TEST(SurfaceSize, ClipRectIsOrderedAndClamped)
 TEST(SurfaceProperties, SettersFireOnlyOnChange)
 {
   auto s = MakeSurface(4, 4);
-  ChangeCounter changes;
-  changes.Attach(*s);
+  TChangeCounter changes(*s);
   s->SetScale(50);
   EXPECT_EQ(s->ScaleX(), 50.0);
   EXPECT_EQ(s->ScaleY(), 50.0);
@@ -124,6 +114,10 @@ TEST(SurfaceProperties, SettersFireOnlyOnChange)
   EXPECT_EQ(s->Scale(), 60.0);
   EXPECT_EQ(s->ScaleY(), 50.0);
   EXPECT_EQ(changes.Count, 2);
+  // ScaleX already holds the value but ScaleY does not: still a change.
+  s->SetScale(60);
+  EXPECT_EQ(s->ScaleY(), 60.0);
+  EXPECT_EQ(changes.Count, 3);
 
   s->SetOpacity(255);
   s->SetMasked(false);
@@ -131,11 +125,11 @@ TEST(SurfaceProperties, SettersFireOnlyOnChange)
   s->SetAngle(0);
   s->SetAutoSize(false);
   s->SetTransparentMode(dib::tmAuto);
-  EXPECT_EQ(changes.Count, 2);
+  EXPECT_EQ(changes.Count, 3);
   s->SetOpacity(254);
   s->SetAngle(400);  // no range check
   EXPECT_EQ(s->Angle(), 400);
-  EXPECT_EQ(changes.Count, 4);
+  EXPECT_EQ(changes.Count, 5);
 }
 
 TEST(SurfaceProperties, TransparentColorFollowsTheMode)
@@ -146,8 +140,7 @@ TEST(SurfaceProperties, TransparentColorFollowsTheMode)
   Set(*s, 0, 1, 0x7FFFFF00);
   EXPECT_EQ(static_cast<std::uint32_t>(s->GetTransparentColor()), 0x7FFFFF00u);
 
-  ChangeCounter changes;
-  changes.Attach(*s);
+  TChangeCounter changes(*s);
   // In auto mode the comparison is with the pixel; the stored value waits.
   s->SetTransparentColor(0x7FFFFF00);
   EXPECT_EQ(changes.Count, 0);
@@ -165,8 +158,7 @@ TEST(SurfaceCopy, AssignToCopiesPixelsAndProperties)
   src->SetOpacity(77);
   src->SetTransparent(true);
   auto dst = MakeSurface(3, 3);
-  ChangeCounter changes;
-  changes.Attach(*dst);
+  TChangeCounter changes(*dst);
   dst->Assign(*src);
   EXPECT_EQ(dst->Width(), 10);
   EXPECT_EQ(dst->Height(), 5);
@@ -177,6 +169,22 @@ TEST(SurfaceCopy, AssignToCopiesPixelsAndProperties)
   EXPECT_EQ(changes.Count, 1);
   // Changed reselected the destination's own routine.
   EXPECT_EQ(dst->Blitter(), (dib::TBlitter{&TAbstractSuperDIB::BlitTransparentOpacity, dst.get()}));
+}
+
+// The stored fixed colour travels, not the automatic key that the source
+// reports in its automatic mode.
+TEST(SurfaceCopy, AssignCarriesTheStoredTransparentColour)
+{
+  auto src = MakeSurface(2, 2);
+  Set(*src, 0, 1, 0x00FFFF00);  // the key pixel, bottom-left
+  src->SetTransparentColor(0x0000FF);
+  ASSERT_EQ(src->TransparentMode(), dib::tmAuto);
+  ASSERT_EQ(src->GetTransparentColor(), 0x00FFFF00);
+  auto dst = MakeSurface(2, 2);
+  dst->Assign(*src);
+  EXPECT_EQ(dst->GetTransparentColor(), 0x00FFFF00);  // its own key pixel, a copy of the source's
+  dst->SetTransparentMode(dib::tmFixed);
+  EXPECT_EQ(dst->GetTransparentColor(), 0x0000FF);
 }
 
 TEST(SurfaceCopy, RefusedDestinations)
@@ -254,6 +262,22 @@ TEST(SurfaceStream, DataContentLayout)
   EXPECT_EQ(content.Position(), 0);
   const std::vector<std::uint8_t> want = {2, 0, 1, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
   EXPECT_EQ(content.Bytes(), want);
+}
+
+// ReadData starts at the beginning of the stream, wherever it was left, and
+// reads both sizes as 16-bit numbers.
+TEST(SurfaceStream, ReadDataRereadsTheWholeStream)
+{
+  auto s = MakeSurface(300, 2);
+  Number(*s);
+  platform::TMemoryStream stream;
+  s->WriteData(stream);
+  stream.Seek(0, platform::TStream::Origin::End);
+  auto copy = MakeSurface(1, 1);
+  copy->ReadData(stream);
+  EXPECT_EQ(copy->Width(), 300);
+  EXPECT_EQ(copy->Height(), 2);
+  EXPECT_EQ(std::memcmp(copy->Bits(), s->Bits(), 300 * 2 * 4), 0);
 }
 
 TEST(SurfaceStream, PropertyRoundTripAndShortStreams)

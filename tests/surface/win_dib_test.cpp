@@ -5,9 +5,9 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/sysutils.h"
-#include "surface_fixture.h"
+#include "support/surfaces.h"
 
-using namespace testsupport;
+using namespace orbits_test;
 using dib::TAbstractSuperDIB;
 using dib::TWinDIB;
 

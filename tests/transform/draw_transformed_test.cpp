@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi.h"
-#include "surfaces.h"
+#include "support/surfaces.h"
 
 namespace {
 
 using namespace dib;
-using namespace xform_test;
+using namespace orbits_test;
 
 constexpr std::uint32_t kPaper = 0x11223344;    // the destination before drawing
 constexpr std::uint32_t kInk = 0xFF405060;      // the source's pixels
@@ -27,7 +27,7 @@ TBox Written(const TAbstractSuperDIB& dest)
   TBox b;
   for (int y = 0; y < dest.Height(); ++y)
     for (int x = 0; x < dest.Width(); ++x)
-      if (At(dest, x, y) != kPaper) {
+      if (Get(dest, x, y) != kPaper) {
         b.Left = std::min(b.Left, x), b.Right = std::max(b.Right, x);
         b.Top = std::min(b.Top, y), b.Bottom = std::max(b.Bottom, y);
       }
@@ -95,10 +95,10 @@ TEST(DrawTransformed, DrawsThePictureAboutTheBoxCentreThroughTheDestinationClip)
   auto dest = Paper(40, 40);
   dest->SetClipRect({0, 0, 24, 39});
   src->Draw(10, 5, 20, 10, *dest, 7, 3);  // SrcX and SrcY play no part
-  EXPECT_EQ(At(*dest, 15, 10), kInk);
-  EXPECT_EQ(At(*dest, 24, 10), kInk);
-  EXPECT_EQ(At(*dest, 25, 10), kPaper);    // beyond the clip rectangle
-  EXPECT_EQ(At(*dest, 10, 14), kOutside);  // the box's left column is outside the picture
+  EXPECT_EQ(Get(*dest, 15, 10), kInk);
+  EXPECT_EQ(Get(*dest, 24, 10), kInk);
+  EXPECT_EQ(Get(*dest, 25, 10), kPaper);    // beyond the clip rectangle
+  EXPECT_EQ(Get(*dest, 10, 14), kOutside);  // the box's left column is outside the picture
 }
 
 // A surface whose plain copy counts its calls, to see on which object the
@@ -122,7 +122,7 @@ TEST(DrawTransformed, RoutineRunsOnTheSource)
   auto dest = Paper(32, 32);
   src->Draw(0, 0, 16, 16, *dest, 0, 0);
   EXPECT_EQ(src->Copies, 1);
-  EXPECT_EQ(At(*dest, 8, 8), kInk);
+  EXPECT_EQ(Get(*dest, 8, 8), kInk);
 }
 
 TEST(DrawTransformed, BlendsWithTheSourceOpacity)
@@ -136,7 +136,7 @@ TEST(DrawTransformed, BlendsWithTheSourceOpacity)
   const auto blend = [](std::uint32_t s, std::uint32_t d) { return (s * 128 + d * 127) >> 8; };
   const std::uint32_t expected =
       (kPaper & 0xFF000000) | blend(0x40, 0x22) << 16 | blend(0x50, 0x33) << 8 | blend(0x60, 0x44);
-  EXPECT_EQ(At(*dest, 8, 8), expected);
+  EXPECT_EQ(Get(*dest, 8, 8), expected);
 }
 
 TEST(DrawTransformed, DrawMaskDrawsTheTransformedAlpha)
@@ -151,11 +151,11 @@ TEST(DrawTransformed, DrawMaskDrawsTheTransformedAlpha)
   auto dest = Paper(16, 16);
   src->DrawMask(0, 0, 16, 16, *dest, 0, 0);
   EXPECT_EQ(src->Blitter(), before);
-  EXPECT_EQ(At(*dest, 3, 8), 0x10223344u);
-  EXPECT_EQ(At(*dest, 12, 8), 0x90223344u);
+  EXPECT_EQ(Get(*dest, 3, 8), 0x10223344u);
+  EXPECT_EQ(Get(*dest, 12, 8), 0x90223344u);
   // The unread edge carries the outside value's alpha: the automatic key is
   // the bottom-left pixel, alpha 0x90.
-  EXPECT_EQ(At(*dest, 0, 8), 0x90223344u);
+  EXPECT_EQ(Get(*dest, 0, 8), 0x90223344u);
 }
 
 TEST(DrawTransformed, OutsideOfThePictureByKind)
@@ -183,10 +183,10 @@ TEST(DrawTransformed, OutsideOfThePictureByKind)
     src->SetTransparent(true);
     auto dest = Paper(32, 32);
     src->Draw(0, 0, 32, 32, *dest, 0, 0);
-    EXPECT_EQ(At(*dest, 0, 0), kPaper);
-    EXPECT_EQ(At(*dest, 31, 31), kPaper);
-    EXPECT_EQ(At(*dest, 16, 16), kPaper);
-    EXPECT_EQ(At(*dest, 16, 8), 0x00405060u);  // copied with alpha 0
+    EXPECT_EQ(Get(*dest, 0, 0), kPaper);
+    EXPECT_EQ(Get(*dest, 31, 31), kPaper);
+    EXPECT_EQ(Get(*dest, 16, 16), kPaper);
+    EXPECT_EQ(Get(*dest, 16, 8), 0x00405060u);  // copied with alpha 0
   }
   {
     SCOPED_TRACE("masked: outside drawn with weight 0");
@@ -195,16 +195,16 @@ TEST(DrawTransformed, OutsideOfThePictureByKind)
     src->SetTransparent(true);  // ignored when masked
     auto dest = Paper(32, 32);
     src->Draw(0, 0, 32, 32, *dest, 0, 0);
-    EXPECT_EQ(At(*dest, 0, 0), darker(kPaper));
-    EXPECT_EQ(At(*dest, 16, 8), 0x11405060u - 0x00010101u);  // weight 255: 255/256 of the source
+    EXPECT_EQ(Get(*dest, 0, 0), darker(kPaper));
+    EXPECT_EQ(Get(*dest, 16, 8), 0x11405060u - 0x00010101u);  // weight 255: 255/256 of the source
   }
   {
     SCOPED_TRACE("plain: outside painted with the key value");
     auto src = source();
     auto dest = Paper(32, 32);
     src->Draw(0, 0, 32, 32, *dest, 0, 0);
-    EXPECT_EQ(At(*dest, 0, 0), kKeyInk);
-    EXPECT_EQ(At(*dest, 16, 16), 0xFF000000 | kKeyInk);
+    EXPECT_EQ(Get(*dest, 0, 0), kKeyInk);
+    EXPECT_EQ(Get(*dest, 16, 16), 0xFF000000 | kKeyInk);
   }
 }
 
@@ -217,8 +217,7 @@ TEST(DrawTransformed, ZeroScaleRaisesAndLeavesTheDestination)
       src->SetScaleY(sy);
       src->SetAutoSize(autoSize);
       auto dest = Paper(32, 32);
-      int changes = 0;
-      dest->OnChange = [&](TAbstractSuperDIB*) { ++changes; };
+      TChangeCounter changes(*dest);
       try {
         src->Draw(0, 0, 16, 16, *dest, 0, 0);
         ADD_FAILURE() << "no exception";
@@ -226,7 +225,7 @@ TEST(DrawTransformed, ZeroScaleRaisesAndLeavesTheDestination)
         EXPECT_NE(e.Message().find("scale of 0"), std::string::npos) << e.Message();
       }
       EXPECT_EQ(Written(*dest).Right, -1);
-      EXPECT_EQ(changes, 0);
+      EXPECT_EQ(changes.Count, 0);
     }
   }
 }
@@ -237,8 +236,7 @@ TEST(DrawTransformed, RefusedTemporarySurfaceChangesNothing)
   src->SetAngle(45);
   src->SetAutoSize(true);  // a 91 x 91 box, beyond the limit below
   auto dest = Paper(128, 128);
-  int changes = 0;
-  dest->OnChange = [&](TAbstractSuperDIB*) { ++changes; };
+  TChangeCounter changes(*dest);
   platform::testing::SetDibSectionLimit(64 * 64 * 4);
   try {
     src->Draw(0, 0, 64, 64, *dest, 0, 0);
@@ -248,7 +246,7 @@ TEST(DrawTransformed, RefusedTemporarySurfaceChangesNothing)
   }
   platform::testing::SetDibSectionLimit(0);
   EXPECT_EQ(Written(*dest).Right, -1);
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(changes.Count, 0);
 }
 
 TEST(DrawTransformed, ExceptionFromTheFinalDrawPassesOn)
@@ -261,7 +259,7 @@ TEST(DrawTransformed, ExceptionFromTheFinalDrawPassesOn)
   auto dest = Paper(16, 16);
   dest->OnChange = [](TAbstractSuperDIB*) { throw EDIBError("from the handler"); };
   EXPECT_THROW(src->Draw(0, 0, 16, 16, *dest, 0, 0), EDIBError);
-  EXPECT_EQ(At(*dest, 8, 8), kInk);
+  EXPECT_EQ(Get(*dest, 8, 8), kInk);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi.h"
-#include "surfaces.h"
+#include "support/surfaces.h"
 
 namespace {
 
 using namespace dib;
-using namespace xform_test;
+using namespace orbits_test;
 
 std::uint32_t Pixel(int blue, int green, int red, int alpha)
 {
@@ -41,13 +41,12 @@ TEST(Filter, IdentityKeepsInnerPixelsAndZeroesTheBorder)
   const auto before = MakeSurface(9, 7);
   FillRandom(*before, 1);
   TDIBFilter f = Kernel({0, 0, 0, 0, 1, 0, 0, 0, 0});
-  int changes = 0;
-  s->OnChange = [&](TAbstractSuperDIB*) { ++changes; };
+  TChangeCounter changes(*s);
   s->Filter(f);
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes.Count, 1);
   for (int r = 0; r < 7; ++r)
     for (int c = 0; c < 9; ++c)
-      EXPECT_EQ(Stored(*s, c, r), IsBorder(*s, c, r) ? 0u : Stored(*before, c, r)) << c << ", " << r;
+      EXPECT_EQ(GetStored(*s, c, r), IsBorder(*s, c, r) ? 0u : GetStored(*before, c, r)) << c << ", " << r;
 }
 
 TEST(Filter, BoxMeanDividesByTheWeightSum)
@@ -60,14 +59,14 @@ TEST(Filter, BoxMeanDividesByTheWeightSum)
   s->Filter(f);
   for (int r = 1; r < 5; ++r)
     for (int c = 1; c < 7; ++c) {
-      const std::uint32_t p = Stored(*s, c, r);
+      const std::uint32_t p = GetStored(*s, c, r);
       for (int ch = 0; ch < 3; ++ch) {
         int sum = 0;
         for (int dr = -1; dr <= 1; ++dr)
-          for (int dc = -1; dc <= 1; ++dc) sum += Channel(Stored(*before, c + dc, r + dr), ch);
+          for (int dc = -1; dc <= 1; ++dc) sum += Channel(GetStored(*before, c + dc, r + dr), ch);
         EXPECT_EQ(Channel(p, ch), sum / 9) << c << ", " << r << ", channel " << ch;
       }
-      EXPECT_EQ(Channel(p, 3), Channel(Stored(*before, c, r), 3));
+      EXPECT_EQ(Channel(p, 3), Channel(GetStored(*before, c, r), 3));
     }
 }
 
@@ -83,7 +82,7 @@ TEST(Filter, NeighboursLieWhereTheWeightsSay)
     f.Weights[i] = 1;
     s->Filter(f);
     const int c = 2 - (i % 3 - 1), y = 2 - (i / 3 - 1);  // y counted from the top
-    EXPECT_EQ(At(*s, c, y) & 0x00FFFFFF, Pixel(200, 100, 50, 0));
+    EXPECT_EQ(Get(*s, c, y) & 0x00FFFFFF, Pixel(200, 100, 50, 0));
   }
 }
 
@@ -123,8 +122,8 @@ TEST(Filter, SmallKernels)
     f.GreenBias = k.Green;
     f.BlueBias = k.Blue;
     s->Filter(f);
-    EXPECT_EQ(Stored(*s, 1, 1), k.Out);
-    EXPECT_EQ(Stored(*s, 0, 0), 0u);
+    EXPECT_EQ(GetStored(*s, 1, 1), k.Out);
+    EXPECT_EQ(GetStored(*s, 0, 0), 0u);
   }
 }
 
@@ -138,8 +137,8 @@ TEST(Filter, DrawOpacityBlendsTowardTheFilteredImage)
   s->Filter(f);
   // (s x 128 + d x 127) >> 8 per channel; the alpha stays. The border blends
   // toward 0, the inner pixel toward blue 50.
-  EXPECT_EQ(Stored(*s, 1, 1), Pixel((50 * 128 + 200 * 127) >> 8, (100 * 127) >> 8, 0, 0x5A));
-  EXPECT_EQ(Stored(*s, 0, 1), Pixel((200 * 127) >> 8, (100 * 127) >> 8, 0, 0x5A));
+  EXPECT_EQ(GetStored(*s, 1, 1), Pixel((50 * 128 + 200 * 127) >> 8, (100 * 127) >> 8, 0, 0x5A));
+  EXPECT_EQ(GetStored(*s, 0, 1), Pixel((200 * 127) >> 8, (100 * 127) >> 8, 0, 0x5A));
 }
 
 TEST(Filter, WritesOnlyWithinTheClipRectangle)
@@ -155,8 +154,8 @@ TEST(Filter, WritesOnlyWithinTheClipRectangle)
     for (int x = 0; x < 8; ++x) {
       const bool inside = x >= 2 && y >= 3;
       const bool border = x == 0 || x == 7 || y == 0 || y == 7;
-      const std::uint32_t expected = inside && border ? 0u : At(*before, x, y);
-      EXPECT_EQ(At(*s, x, y), expected) << x << ", " << y;
+      const std::uint32_t expected = inside && border ? 0u : Get(*before, x, y);
+      EXPECT_EQ(Get(*s, x, y), expected) << x << ", " << y;
     }
 }
 
@@ -166,12 +165,11 @@ TEST(Filter, SurfaceBelowThreeByThreeIsLeftAsItIs)
     auto s = MakeSurface(std::uint16_t(w), std::uint16_t(h));
     FillRandom(*s, 5);
     const auto before = Snapshot(*s);
-    int changes = 0;
-    s->OnChange = [&](TAbstractSuperDIB*) { ++changes; };
+    TChangeCounter changes(*s);
     TDIBFilter f = Kernel({1, 1, 1, 1, 1, 1, 1, 1, 1});
     s->Filter(f);
     EXPECT_EQ(Snapshot(*s), before) << w << " x " << h;
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(changes.Count, 0);
   }
   TWinDIB empty;
   TDIBFilter f;

@@ -8,20 +8,20 @@
 #include <gtest/gtest.h>
 
 #include "dib/trig_tables.h"
-#include "surfaces.h"
+#include "support/surfaces.h"
 
 namespace {
 
 using namespace dib;
-using namespace xform_test;
+using namespace orbits_test;
 
-constexpr std::uint32_t kKey = 0x12345678;  // no Unique() value has 0x12 in its alpha byte
+constexpr std::uint32_t kKey = 0x12345678;  // no Numbered() value has 0x12 in its alpha byte
 
-// A source of Unique() pixels whose outside value is kKey.
+// A source of Numbered() pixels whose outside value is kKey.
 std::unique_ptr<TWinDIB> KeyedSource(std::uint16_t w, std::uint16_t h)
 {
   auto s = MakeSurface(w, h);
-  FillUnique(*s);
+  Number(*s);
   s->SetTransparentMode(tmFixed);
   s->SetTransparentColor(static_cast<platform::TColor>(kKey));
   return s;
@@ -41,7 +41,7 @@ std::uint32_t DirectSample(const TAbstractSuperDIB& src, const TAbstractSuperDIB
   const std::int64_t co = (k.Ux * dx + k.Uy * dy) / 256;  // C++ division truncates toward zero
   const std::int64_t ro = (k.Vx * dx + k.Vy * dy) / 256;
   const std::int64_t hw = src.Width() / 2, hh = src.Height() / 2;
-  if (-hh < ro && ro < hh && -hw < co && co < hw) return Stored(src, int(hw + co), int(hh + ro));
+  if (-hh < ro && ro < hh && -hw < co && co < hw) return GetStored(src, int(hw + co), int(hh + ro));
   return outside;
 }
 
@@ -50,7 +50,7 @@ void ExpectDirect(const TAbstractSuperDIB& src, const TAbstractSuperDIB& dest, c
   int wrong = 0;
   for (int r = 0; r < dest.Height(); ++r)
     for (int c = 0; c < dest.Width(); ++c)
-      if (Stored(dest, c, r) != DirectSample(src, dest, k, outside, c, r) && ++wrong <= 5)
+      if (GetStored(dest, c, r) != DirectSample(src, dest, k, outside, c, r) && ++wrong <= 5)
         ADD_FAILURE() << "pixel at column " << c << ", stored row " << r;
   EXPECT_EQ(wrong, 0);
 }
@@ -68,7 +68,7 @@ TEST(RenderTransformed, IdentityCopiesAllButTheUnreadEdges)
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
         const bool inside = c >= 1 && c <= lastCol && r >= 1 && r <= lastRow;
-        EXPECT_EQ(Stored(*dest, c, r), inside ? Unique(c, r) : kKey) << c << ", " << r;
+        EXPECT_EQ(GetStored(*dest, c, r), inside ? Numbered(c, h - 1 - r) : kKey) << c << ", " << r;
       }
   }
 }
@@ -81,11 +81,11 @@ TEST(RenderTransformed, QuarterTurn)
   src->RenderTransformed(*dest);
   for (int r = 0; r < 64; ++r)
     for (int c = 0; c < 64; ++c) {
-      const std::uint32_t expected = (c == 0 || r == 0) ? kKey : Unique(64 - r, c);
-      ASSERT_EQ(Stored(*dest, c, r), expected) << c << ", " << r;
+      const std::uint32_t expected = (c == 0 || r == 0) ? kKey : Numbered(64 - r, 63 - c);
+      ASSERT_EQ(GetStored(*dest, c, r), expected) << c << ", " << r;
     }
   // The source's top row (stored row 63) lands on the right edge.
-  EXPECT_EQ(Stored(*dest, 63, 1), Unique(63, 63));
+  EXPECT_EQ(GetStored(*dest, 63, 1), Numbered(63, 0));
 }
 
 TEST(RenderTransformed, DoubleWidthWidensTheCentreBand)
@@ -95,15 +95,15 @@ TEST(RenderTransformed, DoubleWidthWidensTheCentreBand)
   auto dest = MakeSurface(128, 4);
   src->RenderTransformed(*dest);
   for (int r = 1; r < 4; ++r) {
-    EXPECT_EQ(Stored(*dest, 0, r), kKey);
+    EXPECT_EQ(GetStored(*dest, 0, r), kKey);
     int uses[64] = {};
     for (int c = 1; c < 128; ++c) {
-      const std::uint32_t p = Stored(*dest, c, r);
+      const std::uint32_t p = GetStored(*dest, c, r);
       ASSERT_NE(p, kKey) << c;
-      ASSERT_EQ(p >> 12 & 0xFFF, std::uint32_t(r)) << c;  // the row is unscaled
-      ++uses[p & 0xFFF];
+      ASSERT_EQ(p & 0xFFF, std::uint32_t(3 - r)) << c;  // the row is unscaled
+      ++uses[p >> 12 & 0xFFF];
     }
-    for (int c = 63; c <= 65; ++c) EXPECT_EQ(Stored(*dest, c, r) & 0xFFF, 32u);
+    for (int c = 63; c <= 65; ++c) EXPECT_EQ(GetStored(*dest, c, r) >> 12 & 0xFFF, 32u);
     EXPECT_EQ(uses[0], 0);
     for (int col = 1; col < 64; ++col) EXPECT_EQ(uses[col], col == 32 ? 3 : 2) << "source column " << col;
   }
@@ -155,7 +155,7 @@ TEST(RenderTransformed, ThinSourceGivesTheOutsideValueEverywhere)
     auto dest = MakeSurface(5, 5);
     src->RenderTransformed(*dest);
     for (int r = 0; r < 5; ++r)
-      for (int c = 0; c < 5; ++c) EXPECT_EQ(Stored(*dest, c, r), kKey) << w << " x " << h;
+      for (int c = 0; c < 5; ++c) EXPECT_EQ(GetStored(*dest, c, r), kKey) << w << " x " << h;
   }
 }
 
@@ -172,7 +172,7 @@ TEST(RenderTransformed, OutsideValue)
       {"masked", true, true, tmFixed, 0},
       {"fixed key", false, false, tmFixed, kKey},
       {"fixed key, transparent", false, true, tmFixed, kKey},
-      {"automatic key", false, false, tmAuto, Unique(0, 0)},
+      {"automatic key", false, false, tmAuto, Numbered(0, 15)},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -183,9 +183,9 @@ TEST(RenderTransformed, OutsideValue)
     src->SetAngle(45);
     auto dest = MakeSurface(16, 16);
     src->RenderTransformed(*dest);
-    EXPECT_EQ(Stored(*dest, 0, 0), k.Expected);
-    EXPECT_EQ(Stored(*dest, 15, 15), k.Expected);
-    EXPECT_NE(Stored(*dest, 8, 8), k.Expected);
+    EXPECT_EQ(GetStored(*dest, 0, 0), k.Expected);
+    EXPECT_EQ(GetStored(*dest, 15, 15), k.Expected);
+    EXPECT_NE(GetStored(*dest, 8, 8), k.Expected);
   }
 }
 
@@ -197,12 +197,11 @@ TEST(RenderTransformed, WritesEveryPixelIgnoringClipRectsAndFires)
   auto dest = MakeSurface(16, 16);
   FillValue(*dest, 0xDEADBEEF);
   dest->SetClipRect({2, 2, 3, 3});
-  int changes = 0;
-  dest->OnChange = [&](TAbstractSuperDIB*) { ++changes; };
+  TChangeCounter changes(*dest);
   src->RenderTransformed(*dest);
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes.Count, 1);
   for (int r = 0; r < 16; ++r)
-    for (int c = 0; c < 16; ++c) EXPECT_NE(Stored(*dest, c, r), 0xDEADBEEFu);
+    for (int c = 0; c < 16; ++c) EXPECT_NE(GetStored(*dest, c, r), 0xDEADBEEFu);
 }
 
 TEST(RenderTransformed, OutOfRangeAngleWrapsAroundTheCircle)
@@ -229,11 +228,10 @@ TEST(RenderTransformed, ZeroScaleIsRefusedBeforeAnyPixelChanges)
     auto dest = MakeSurface(8, 8);
     FillRandom(*dest, 3);
     const auto before = Snapshot(*dest);
-    int changes = 0;
-    dest->OnChange = [&](TAbstractSuperDIB*) { ++changes; };
+    TChangeCounter changes(*dest);
     EXPECT_THROW(src->RenderTransformed(*dest), platform::EZeroDivide);
     EXPECT_EQ(Snapshot(*dest), before);
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(changes.Count, 0);
   }
 }
 
@@ -254,10 +252,9 @@ TEST(RenderTransformed, DestinationWithoutStorageIsLeftAlone)
   auto src = KeyedSource(8, 8);
   src->SetAngle(30);
   TWinDIB empty;
-  int changes = 0;
-  empty.OnChange = [&](TAbstractSuperDIB*) { ++changes; };
+  TChangeCounter changes(empty);
   src->RenderTransformed(empty);
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(changes.Count, 0);
   EXPECT_FALSE(empty.HasBits());
 }
 

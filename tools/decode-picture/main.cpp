@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/codecs.h"
+#include "platform/pixel_rows.h"
 
 namespace codecs = platform::codecs;
 
@@ -21,24 +22,6 @@ std::vector<std::uint8_t> ReadFile(const char* path)
   std::ifstream in(path, std::ios::binary);
   if (!in) throw codecs::ECodecError(std::string("cannot open ") + path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Top-down RGBA rows from a bottom-up device-independent image.
-std::vector<std::uint8_t> ToRgba(const codecs::TDibImage& image)
-{
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(image.Width) * image.Height * 4);
-  for (std::int32_t y = 0; y < image.Height; ++y) {
-    const std::uint8_t* row = image.Bits.data() + static_cast<std::size_t>(image.Stride()) * (image.Height - 1 - y);
-    std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * image.Width * 4;
-    for (std::int32_t x = 0; x < image.Width; ++x, dst += 4) {
-      const std::uint8_t* p = image.BitCount == 8 ? image.Palette[row[x]].data() : row + x * (image.BitCount / 8);
-      dst[0] = p[2], dst[1] = p[1], dst[2] = p[0];
-      dst[3] = 255;
-      if (!image.TransparentMask.empty())
-        dst[3] = image.TransparentMask[static_cast<std::size_t>(image.Height - 1 - y) * image.Width + x] ? 0 : 255;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -58,7 +41,10 @@ int main(int argc, char** argv)
       case codecs::TPictureKind::Icon: image = codecs::DecodeIcon(file); break;
       case codecs::TPictureKind::Unknown: throw codecs::ECodecError("not a BMP, JPEG or icon file");
     }
-    const std::vector<std::uint8_t> rgba = ToRgba(image);
+    // An icon's alpha is its AND mask: 0 where transparent, else 255.
+    const std::vector<std::uint8_t> rgba =
+        platform::TopDownRgb(image.Bits.data(), image.Width, image.Height, image.Stride(), image.BitCount,
+                             image.Palette.data(), 4, !image.TransparentMask.empty());
     codecs::WritePng(argv[2], image.Width, image.Height, 4, rgba.data());
   } catch (const std::exception& e) {
     std::cerr << "decode-picture: " << argv[1] << ": " << e.what() << "\n";

@@ -20,8 +20,8 @@ int Usage(const char* why)
   std::fprintf(stderr,
                "render-frames: %s\n"
                "usage: render-frames --frames N --period P --out BACK.png [--window WIN.png] [--start T]\n"
-               "  N >= 0 frames, P >= 25 ms between idle calls (default 25), T the first tick count (default 0)\n",
-               why);
+               "  N >= 0 frames, P >= %u ms between idle calls (default %u), T the first tick count (default 0)\n",
+               why, unsigned{animation::kFramePeriod}, unsigned{animation::kFramePeriod});
   return 2;
 }
 
@@ -50,8 +50,8 @@ int main(int argc, char** argv)
       if (!ParseCount(value, options.Frames)) return Usage("--frames needs a whole number");
       haveFrames = true;
     } else if (arg == "--period") {
-      if (!ParseCount(value, options.Period) || options.Period < 25)
-        return Usage("--period needs a whole number of at least 25");
+      if (!ParseCount(value, options.Period) || options.Period < animation::kFramePeriod)
+        return Usage(("--period needs a whole number of at least " + std::to_string(animation::kFramePeriod)).c_str());
     } else if (arg == "--start") {
       if (!ParseCount(value, options.Start)) return Usage("--start needs a whole number below 2^32");
     } else if (arg == "--out") {

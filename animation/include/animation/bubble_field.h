@@ -40,6 +40,8 @@ using TBubbles = std::array<TBubble, kBubbleCount>;
 inline constexpr Extended kStartOrbitStep = 0.025L;
 // pi / 180 as the nearest extended value.
 inline constexpr Extended kDegree = 0.0174532925199432957692369076848861271L;
+// A frame starts at least this many milliseconds after the end of the last.
+inline constexpr std::uint32_t kFramePeriod = 25;
 // A reshuffle needs more than this many milliseconds since the last one.
 inline constexpr std::uint32_t kReshufflePeriod = 30000;
 

@@ -10,13 +10,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "animation/bubble_field.h"
+
 namespace app {
 
 class TForm1;
 
 struct THeadlessOptions {
   std::uint32_t Frames = 1;
-  std::uint32_t Period = 25;  // at least 25
+  // At least the frame period: the frame's wait on a clock that stands still
+  // during it would never end.
+  std::uint32_t Period = animation::kFramePeriod;
   std::uint32_t Start = 0;
 };
 
@@ -52,6 +56,8 @@ class THeadlessSession {
   THeadlessResult Capture() const;
 };
 
+// Throws platform::Exception, before anything runs, for a Period below the
+// frame period.
 THeadlessResult RunHeadless(const THeadlessOptions& options);
 
 }  // namespace app

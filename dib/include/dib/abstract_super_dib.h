@@ -15,6 +15,15 @@
 // Ownership: an owning surface owns its pixel storage. A sharing surface uses
 // its source's buffer; the source must outlive it, and its Blitter keeps
 // running on the source until its own next Changed.
+//
+// Where the class is defined:
+// - abstract_super_dib.cpp: construction, size, properties and their setters,
+//   the change routine, assignment, sharing and the "Data" stream;
+// - blitting.cpp: the choice of the pixel routine, the seven routines, Draw,
+//   DrawMask and the fills;
+// - transform.cpp: DrawTransformed and RenderTransformed;
+// - filter.cpp: Filter;
+// - render8bit.cpp: Render8Bit.
 #pragma once
 
 #include <cstdint>
@@ -173,7 +182,6 @@ class TAbstractSuperDIB : public platform::TPersistent {
   virtual void RenderTransformed(TAbstractSuperDIB& dest);
   virtual bool HasBits() const;
 
-  void SetTransparentColorRaw(platform::TColor value) { FTransparentColor = value; }
   void FillAlpha(std::uint8_t alpha);
   void ReadData(platform::TStream& stream);
   void WriteData(platform::TStream& stream);

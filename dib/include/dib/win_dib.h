@@ -23,7 +23,7 @@ class TCustomWinDIB : public TAbstractSuperDIB {
 
   const char* ClassName() const override { return "TCustomWinDIB"; }
 
-  platform::HDC Handle() const { return FHandle; }
+  platform::HDC Handle() const { return FStorage.Context(); }
   // Null for a sharing surface.
   platform::TCanvas* Canvas() const { return FCanvas.get(); }
 
@@ -35,9 +35,8 @@ class TCustomWinDIB : public TAbstractSuperDIB {
   explicit TCustomWinDIB(TSharingTag tag) : TAbstractSuperDIB(tag) {}
 
  private:
-  platform::HDC FHandle = nullptr;
-  platform::HBITMAP FSectionBitmap = nullptr;
-  platform::HGDIOBJ FOldBitmap = nullptr;
+  // The memory context Handle with the DIB section that holds the pixels.
+  platform::TDibSection FStorage;
   std::unique_ptr<platform::TCanvas> FCanvas;
 };
 

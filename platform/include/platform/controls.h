@@ -12,7 +12,8 @@
 // - TImage paints its picture at its own position on its parent's canvas when
 //   it is visible; with AutoSize its size follows its picture.
 // - TTimer: while Enabled, the application's message loop calls OnTimer each
-//   time Interval milliseconds have passed.
+//   time Interval milliseconds have passed, also while it waits for input: the
+//   wait ends when the next timer is due.
 #pragma once
 
 #include <cstdint>
@@ -106,6 +107,10 @@ class TTimer : public TComponent {
 
   // Called by the message loop; fires OnTimer when due.
   static void FireDueTimers();
+  // Milliseconds until the first enabled timer is due (0 when one is due
+  // now), or kNoTimerDue when no timer is enabled.
+  static std::uint32_t TimeToNextTimer();
+  static constexpr std::uint32_t kNoTimerDue = 0xFFFFFFFF;
 
  private:
   std::uint32_t last_;

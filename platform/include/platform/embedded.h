@@ -1,4 +1,5 @@
-// Files embedded into the executable at build time (see cmake/Embed.cmake).
+// Files embedded into the executable at build time (see orbits_embed in
+// cmake/Orbits.cmake).
 //
 // Contract: EmbeddedFiles lists every embedded file; FindEmbedded returns the
 // bytes of the file with the given name, or an empty span when there is none.

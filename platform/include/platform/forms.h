@@ -18,7 +18,8 @@
 // - Run shows the main form and loops until terminated: it handles the next
 //   waiting message; when none waits it runs the idle step: Done := true, the
 //   OnIdle handler, then, only while Done is still true, it waits for the next
-//   message and handles it.
+//   message and handles it. The wait ends early when a timer is due: the due
+//   timers fire and the pass ends (see TTimer).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,28 @@ enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable };
 enum class TPosition { poDesigned, poScreenCenter };
 
 enum TShiftFlag : std::uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+
+// Virtual key codes that OnKeyDown receives; letters and digits are their
+// upper-case characters ('A'..'Z', '0'..'9'), F1..F12 run on from VK_F1.
+inline constexpr std::uint16_t VK_BACK = 8;
+inline constexpr std::uint16_t VK_TAB = 9;
+inline constexpr std::uint16_t VK_RETURN = 13;
+inline constexpr std::uint16_t VK_SHIFT = 16;
+inline constexpr std::uint16_t VK_CONTROL = 17;
+inline constexpr std::uint16_t VK_MENU = 18;  // Alt
+inline constexpr std::uint16_t VK_ESCAPE = 27;
+inline constexpr std::uint16_t VK_SPACE = 32;
+inline constexpr std::uint16_t VK_PRIOR = 33;  // Page Up
+inline constexpr std::uint16_t VK_NEXT = 34;   // Page Down
+inline constexpr std::uint16_t VK_END = 35;
+inline constexpr std::uint16_t VK_HOME = 36;
+inline constexpr std::uint16_t VK_LEFT = 37;
+inline constexpr std::uint16_t VK_UP = 38;
+inline constexpr std::uint16_t VK_RIGHT = 39;
+inline constexpr std::uint16_t VK_DOWN = 40;
+inline constexpr std::uint16_t VK_INSERT = 45;
+inline constexpr std::uint16_t VK_DELETE = 46;
+inline constexpr std::uint16_t VK_F1 = 112;
 using TShiftState = std::uint8_t;
 using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, TShiftState shift)>;
 using TIdleEvent = std::function<void(TObject* sender, bool& done)>;

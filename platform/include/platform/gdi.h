@@ -32,6 +32,9 @@
 //   context; with DIB_RGB_COLORS onto an 8-bit context each colour is mapped to
 //   the nearest entry of the context's selected palette (its colour table when
 //   no palette is selected).
+// - TDibSection owns a memory context with a DIB section in it, and
+//   TBitmapInfo256 is the header with a full colour table that it takes: every
+//   user of a memory-context-and-section pair goes through these two.
 #pragma once
 
 #include <cstddef>
@@ -131,6 +134,55 @@ UINT RealizePalette(HDC dc);
 // Reads the colour of one pixel of a context as 0x00BBGGRR, or 0xFFFFFFFF
 // outside its picture (for tests and tools).
 DWORD GetPixel(HDC dc, std::int32_t x, std::int32_t y);
+
+// A bitmap header with room for a full 256-entry colour table after it:
+// passable wherever a BITMAPINFO is taken, for pictures of any bit count.
+struct TBitmapInfo256 {
+  BITMAPINFOHEADER Header{};
+  RGBQUAD Colors[256]{};
+
+  TBitmapInfo256() = default;
+  // An uncompressed header for width x height (a positive height stores the
+  // bottom row first), one plane, the other fields 0; the table all zero.
+  TBitmapInfo256(std::int32_t width, std::int32_t height, std::uint16_t bitCount);
+  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(this); }
+};
+
+// A memory context with a DIB section selected into it. Owns both: the
+// section and then the context are given back when it is released or
+// destroyed, the context's own bitmap selected again first. Movable, not
+// copyable.
+class TDibSection {
+ public:
+  TDibSection() = default;
+  // A memory context compatible with `dc`, with no section yet.
+  explicit TDibSection(HDC dc);
+  ~TDibSection() { Release(); }
+  TDibSection(TDibSection&& other) noexcept;
+  TDibSection& operator=(TDibSection&& other) noexcept;
+  TDibSection(const TDibSection&) = delete;
+  TDibSection& operator=(const TDibSection&) = delete;
+
+  // SetLastError(0), CreateDIBSection in the context (DIB_RGB_COLORS), then
+  // GdiFlush and SelectObject. False, with the reason in the last-error value
+  // and nothing selected, when the section is refused.
+  bool CreateSection(const BITMAPINFO* info);
+  // SelectObject of the context's own bitmap, DeleteObject of the section,
+  // DeleteDC of the context; the caller flushes first where it must. Leaves
+  // the object empty; the last-error value is kept.
+  void Release();
+
+  HDC Context() const { return context_; }
+  HBITMAP Section() const { return section_; }
+  // The section's pixel memory, null without a section.
+  std::uint8_t* Bits() const { return bits_; }
+
+ private:
+  HDC context_ = nullptr;
+  HBITMAP section_ = nullptr;
+  HGDIOBJ oldBitmap_ = nullptr;
+  std::uint8_t* bits_ = nullptr;
+};
 
 namespace testing {
 // Makes CreateDIBSection refuse every picture larger than `bytes` (0 lifts

@@ -10,9 +10,9 @@
 //   file that cannot be read raises EInvalidGraphic with the codec's message
 //   and leaves the picture as it was.
 // - TPicture::LoadFromData reads a picture value: the graphic class name as a
-//   short string, a 32-bit little-endian byte count, then the file; the class
-//   is looked up by that name among the registered graphic classes. An unknown
-//   class or a damaged value raises EInvalidGraphic.
+//   short string, a 32-bit little-endian byte count, then the file; the name
+//   picks TBitmap, TJPEGImage or TIcon. Any other name or a damaged value
+//   raises EInvalidGraphic.
 #pragma once
 
 #include <cstdint>
@@ -48,9 +48,6 @@ class TCanvas {
   void SetHandle(HDC dc) { handle_ = dc; }
   // Fills a rectangle of the context with one colour.
   void FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, TColor color);
-  // Copies a rectangle of another canvas here (SRCCOPY).
-  void CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const TCanvas& source,
-                std::int32_t srcX, std::int32_t srcY);
 
  private:
   HDC handle_ = nullptr;
@@ -66,7 +63,7 @@ class TGraphic : public TPersistent {
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
-  bool Empty() const { return bitmap_ == nullptr; }
+  bool Empty() const { return storage_.Section() == nullptr; }
   // The canvas on the picture's pixels; its handle is null while empty.
   TCanvas* Canvas() { return &canvas_; }
   // Reads the picture from the whole of a file's bytes.
@@ -84,9 +81,7 @@ class TGraphic : public TPersistent {
   void Release();
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ oldBitmap_ = nullptr;
+  TDibSection storage_;
   TCanvas canvas_;
 };
 

@@ -1,5 +1,7 @@
 #include "module_player.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,12 +49,39 @@ bool ReadModuleFile(const char* path, std::vector<std::uint8_t>& bytes)
   return in.gcount() == static_cast<std::streamsize>(size);
 }
 
+// ALSA reports every failed step of its device search on standard error
+// ("ALSA lib ..." lines): on a machine without a sound card SDL tries it after
+// the sound servers, and it prints eight of them. The plug-in runs silently
+// without sound, so those reports are dropped: ALSA's error handler is
+// replaced before SDL first loads the library, which then shares this loaded
+// copy. The copy stays loaded for the life of the process, since the handler
+// must outlive every use of ALSA.
+void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa()
+{
+  static const bool silenced = [] {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;
+    using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    const auto setHandler = reinterpret_cast<int (*)(THandler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+    return setHandler && setHandler(&DropAlsaReport) == 0;
+  }();
+  static_cast<void>(silenced);
+}
+
+bool JoinAudio()
+{
+  SilenceAlsa();
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 }  // namespace
 
 TModulePlayer::TModulePlayer(const TPlugParameters& parameters) : parameters_(parameters)
 {
   context_ = xmp_create_context();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audioJoined_ = true;
+  audioJoined_ = JoinAudio();
 }
 
 TModulePlayer::~TModulePlayer()
@@ -68,7 +97,7 @@ TModulePlayer::~TModulePlayer()
 
 void TModulePlayer::OpenDevice()
 {
-  if (!audioJoined_ && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audioJoined_ = true;
+  if (!audioJoined_) audioJoined_ = JoinAudio();
   if (!audioJoined_) return;
   SDL_AudioSpec wanted{};
   wanted.freq = kOutputRate;

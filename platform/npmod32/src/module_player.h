@@ -7,7 +7,8 @@
 //   opens the default output device at 44.1 kHz, 16-bit stereo, paused; it
 //   stays open until destruction. When SDL's audio or the device fails, the
 //   instance still loads modules but has no device and is never ready;
-//   nothing is reported.
+//   nothing is reported, and the ALSA library's own reports of a failed
+//   device search are silenced.
 // - Every member is called from one thread at a time; the audio callback runs
 //   on SDL's thread and touches the context and the play state only while it
 //   holds the device lock, which the members take around the same state.

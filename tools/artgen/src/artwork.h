@@ -17,6 +17,12 @@ TBytes MakeBubble();
 TBytes MakeLogo();
 TBytes MakeIcon();
 
+// The icon's drawing in true colour at `size` x `size` pixels: straight
+// (not premultiplied) red, green, blue and alpha bytes, rows top first.
+std::vector<std::uint8_t> PaintIconRgba(int size);
+// The sizes of the desktop icons.
+constexpr int kDesktopIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
 // Glyph coverage (0..255) of a line of text set with FreeType, rows top first.
 struct TTextMask {
   int Width = 0, Height = 0;

@@ -1,8 +1,15 @@
-// The 32 x 32 icon: a torch held diagonally from the lower left, its red
-// flame with yellow highlights and white edges at the upper right, in front
-// of a disc dithered from bright blue and navy, in the 16 standard colours
-// with an AND mask. Exactly 349 pixels are transparent: the disc is the set
-// of pixels nearest the centre that, with the torch, makes 675 opaque ones.
+// The icon: a torch held diagonally from the lower left, its red flame with
+// yellow highlights and white edges at the upper right, in front of a disc
+// dithered from bright blue and navy. The drawing is made in the units of the
+// 32 x 32 icon's pixels.
+//
+// The program's icon paints it in the 16 standard colours with an AND mask.
+// Exactly 349 pixels are transparent: the disc is the set of pixels nearest the
+// centre that, with the torch, makes 675 opaque ones. The desktop icons paint
+// the same drawing at other sizes in true colour: the disc is the circle
+// through the last pixel that the small one took, its two blues mixed in the
+// proportion the dither gives, and every pixel is averaged from 8 x 8 samples
+// of the drawing, its alpha the share of them that the drawing covers.
 #include <stdexcept>
 
 #include "artwork.h"
@@ -33,6 +40,12 @@ enum : std::uint8_t {
 
 // 4 x 4 ordered dither thresholds.
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// How much of the disc's brighter blue shows at a point, by the pixel centre.
+double DiscLight(double x, double y)
+{
+  return Clamp01(0.72 - ((x - 16.5) + (y - 16.5)) * 0.035 - std::hypot(x - 16.0, y - 16.0) * 0.012);
+}
 
 // Distance from point (px, py) to the segment (ax, ay)-(bx, by), and where
 // along it the nearest point lies (0..1).
@@ -77,18 +90,23 @@ int Torch(double x, double y)
   return -1;
 }
 
-}  // namespace
+// The 32 x 32 picture: palette indices and the mask, and the radius of the
+// disc it takes.
+struct TSmallIcon {
+  std::uint8_t Colour[kSize][kSize];
+  bool Opaque[kSize][kSize] = {};
+  double DiscRadius = 0;
+};
 
-TBytes MakeIcon()
+TSmallIcon PaintSmallIcon()
 {
-  std::uint8_t colour[kSize][kSize];
-  bool opaque[kSize][kSize] = {};
+  TSmallIcon icon;
   int count = 0;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       const int t = Torch(x + 0.5, y + 0.5);
-      colour[y][x] = static_cast<std::uint8_t>(t < 0 ? 0 : t);
-      if (t >= 0) opaque[y][x] = true, ++count;
+      icon.Colour[y][x] = static_cast<std::uint8_t>(t < 0 ? 0 : t);
+      if (t >= 0) icon.Opaque[y][x] = true, ++count;
     }
   // The disc grows from the centre until the opaque count is reached.
   std::vector<int> order;
@@ -98,15 +116,24 @@ TBytes MakeIcon()
   for (int i : order) {
     if (count == kOpaque) break;
     const int x = i % kSize, y = i / kSize;
-    if (opaque[y][x]) continue;
-    opaque[y][x] = true;
+    if (icon.Opaque[y][x]) continue;
+    icon.Opaque[y][x] = true;
     ++count;
+    icon.DiscRadius = radius(i);
     // Brighter towards the upper left; the dither mixes the two blues.
-    const double light = Clamp01(0.72 - ((x - 16.0) + (y - 16.0)) * 0.035 - radius(i) * 0.012);
-    colour[y][x] = light * 16 > kBayer[y % 4][x % 4] ? Blue : Navy;
+    icon.Colour[y][x] = DiscLight(x + 0.5, y + 0.5) * 16 > kBayer[y % 4][x % 4] ? Blue : Navy;
   }
   if (count != kOpaque) throw std::runtime_error("icon: the torch alone covers too much");
+  return icon;
+}
 
+TRgb PaletteColour(int index) { return {kPalette[index][0] * 1.0, kPalette[index][1] * 1.0, kPalette[index][2] * 1.0}; }
+
+}  // namespace
+
+TBytes MakeIcon()
+{
+  const TSmallIcon icon = PaintSmallIcon();
   constexpr std::uint32_t colourBytes = kSize * kSize / 2, maskBytes = kSize * 4;
   constexpr std::uint32_t imageBytes = 40 + 16 * 4 + colourBytes + maskBytes;
   TBytes out;
@@ -129,13 +156,43 @@ TBytes MakeIcon()
   for (const auto& c : kPalette) out.insert(out.end(), {c[2], c[1], c[0], 0});
   for (int y = kSize - 1; y >= 0; --y)
     for (int x = 0; x < kSize; x += 2)
-      out.push_back(static_cast<std::uint8_t>((opaque[y][x] ? colour[y][x] : 0) << 4 |
-                                              (opaque[y][x + 1] ? colour[y][x + 1] : 0)));
+      out.push_back(static_cast<std::uint8_t>((icon.Opaque[y][x] ? icon.Colour[y][x] : 0) << 4 |
+                                              (icon.Opaque[y][x + 1] ? icon.Colour[y][x + 1] : 0)));
   for (int y = kSize - 1; y >= 0; --y)
     for (int x = 0; x < kSize; x += 8) {
       std::uint8_t bits = 0;
-      for (int i = 0; i < 8; ++i) bits = static_cast<std::uint8_t>(bits << 1 | !opaque[y][x + i]);
+      for (int i = 0; i < 8; ++i) bits = static_cast<std::uint8_t>(bits << 1 | !icon.Opaque[y][x + i]);
       out.push_back(bits);
+    }
+  return out;
+}
+
+std::vector<std::uint8_t> PaintIconRgba(int size)
+{
+  constexpr int kSamples = 8;
+  const double disc = PaintSmallIcon().DiscRadius;
+  const double unit = static_cast<double>(kSize) / size;  // drawing units per pixel
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(size) * size * 4);
+  for (int py = 0; py < size; ++py)
+    for (int px = 0; px < size; ++px) {
+      TRgb sum;
+      int covered = 0;
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const double x = (px + (sx + 0.5) / kSamples) * unit, y = (py + (sy + 0.5) / kSamples) * unit;
+          const int t = Torch(x, y);
+          if (t >= 0) {
+            sum = sum + PaletteColour(t);
+          } else if (std::hypot(x - 16.0, y - 16.0) <= disc) {
+            sum = sum + Mix(PaletteColour(Navy), PaletteColour(Blue), DiscLight(x, y));
+          } else {
+            continue;
+          }
+          ++covered;
+        }
+      const TRgb c = covered ? sum * (1.0 / covered) : TRgb{};
+      out.insert(out.end(), {ToByte(c.R), ToByte(c.G), ToByte(c.B), ToByte(255.0 * covered / (kSamples * kSamples))});
     }
   return out;
 }

@@ -1,10 +1,13 @@
 // artgen OUTDIR: paints the artwork and writes background.jpg, bubble.bmp,
-// logo.bmp and orbits.ico into OUTDIR.
+// logo.bmp and orbits.ico into OUTDIR, and the desktop icons as
+// icons/orbits-N.png, N pixels square.
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "artwork.h"
+#include "platform/codecs.h"
 
 int main(int argc, char** argv)
 {
@@ -28,6 +31,12 @@ int main(int argc, char** argv)
       out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
       if (!out) throw std::runtime_error("cannot write " + path);
       std::cout << p.Name << ": " << bytes.size() << " bytes\n";
+    }
+    std::filesystem::create_directories(dir + "/icons");
+    for (const int size : artgen::kDesktopIconSizes) {
+      const std::string name = "icons/orbits-" + std::to_string(size) + ".png";
+      platform::codecs::WritePng(dir + "/" + name, size, size, 4, artgen::PaintIconRgba(size).data());
+      std::cout << name << ": " << std::filesystem::file_size(dir + "/" + name) << " bytes\n";
     }
   } catch (const std::exception& e) {
     std::cerr << "artgen: " << e.what() << "\n";
