@@ -1,13 +1,17 @@
-// The pixel kernels on every path, side by side with pixman's and SDL2's nearest
-// operations and with memcpy of the same rows, plus the program's frame: twenty
-// keyed 64 x 64 bubbles at opacities 12..240, some clipped at the edges, and the
-// keyed 178 x 41 logo, onto the 481 x 337 back buffer.
+// The pixel kernels on every instruction set, side by side with pixman's and
+// SDL2's nearest operations and with memcpy of the same rows, plus the
+// program's frame: twenty keyed 64 x 64 bubbles at opacities 12..240, some
+// clipped at the edges, and the keyed 178 x 41 logo, drawn onto the 481 x 337
+// back buffer through Draw and SetOpacity.
+//
+// Each peer library is set up in the ways it does the job fastest, and the
+// fastest of them counts. Before anything is timed every picture is checked:
+// each instruction set's output byte for byte against the scalar kernels, each
+// peer within its rounding; a wrong picture ends the run with exit status 1.
 //
 // Every benchmark reports Mpix/s. After the run a table of the medians (or of
-// the single runs) and of the ratios is printed, with the targets:
-//   blending kernels at 64x64 and 481x337 >= 2x pixman,
-//   frame >= 2x pixman and >= 20x SDL2,
-//   Copy and Transparent at 64x64 within 1.3x of memcpy.
+// the single runs) and of the ratios is printed, with the targets, for the set
+// the program picks and for the SSE2 set.
 #include <SDL.h>
 #include <pixman.h>
 
@@ -27,13 +31,19 @@
 #include <vector>
 
 #include "dib/blit_kernels.h"
+#include "dib/kernel_choice.h"
+#include "dib/win_dib.h"
 #include "support/blit_routines.h"
 
 namespace {
 
+using dib::TInstructionSet;
 using namespace dib::kernels;
 
 using namespace orbits_test;
+
+// The routines with a target against pixman: all but Alpha and Copy.
+bool HasPixmanTarget(ERoutine r) { return r != ERoutine::Alpha && r != ERoutine::Copy; }
 
 struct TSize {
   int W, H;
@@ -43,15 +53,20 @@ constexpr TSize kSizes[] = {{64, 64}, {178, 41}, {481, 337}, {2048, 2048}};
 // Yellow as a stored pixel: blue 0, green 255, red 255.
 constexpr std::uint32_t kYellow = 0x00FFFF00u;
 constexpr std::uint8_t kBenchOpacity = 160;
-constexpr double kMinTime = 0.2;
 
 std::string SizeName(TSize s) { return std::to_string(s.W) + "x" + std::to_string(s.H); }
+
+[[noreturn]] void Fail(const std::string& message)
+{
+  std::fprintf(stderr, "blit_bench: %s\n", message.c_str());
+  std::exit(1);
+}
 
 // ---------------------------------------------------------------------------
 // Pictures, as 0xAARRGGBB words, rows top-down; each path stores them its own way.
 
 struct TPicture {
-  int W, H;
+  int W = 0, H = 0;
   std::vector<std::uint32_t> Pixels;  // top row first
   std::uint32_t& At(int x, int y) { return Pixels[static_cast<std::size_t>(y) * W + x]; }
 };
@@ -95,7 +110,25 @@ TPicture LogoPicture()
   return p;
 }
 
-// Memory every benchmark draws in: each path of a routine meets the same
+TPicture SourceFor(ERoutine r, TSize s)
+{
+  if (IsKeyed(r)) return BubblePicture(s.W, s.H, 11);
+  return RandomPicture(s.W, s.H, IsMasked(r), 11);
+}
+
+TPicture DestFor(TSize s) { return RandomPicture(s.W, s.H, false, 5); }
+
+// The largest difference of blue, green or red between two pictures.
+int ColourDifference(const TPicture& a, const TPicture& b)
+{
+  int worst = 0;
+  for (std::size_t i = 0; i < a.Pixels.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8)
+      worst = std::max(worst, std::abs(int((a.Pixels[i] >> shift) & 255) - int((b.Pixels[i] >> shift) & 255)));
+  return worst;
+}
+
+// Memory every kernel benchmark draws in: each path of a routine meets the same
 // addresses (cache-line aligned, the destination a quarter page off the
 // source), so that alignment and 4K aliasing do not differ between them.
 constexpr std::size_t kAreaBytes = 2048u * 2048u * 4u + 65536u;
@@ -110,7 +143,32 @@ struct TArena {
 };
 TArena gArena;
 
-// A surface of our own: rows bottom-up, no padding, in memory it does not own.
+// A picture stored top-down at `memory`, through `convert` per pixel.
+template <class Convert>
+void StoreTopDown(const TPicture& p, std::uint8_t* memory, Convert convert)
+{
+  auto* bits = reinterpret_cast<std::uint32_t*>(memory);
+  for (std::size_t i = 0; i < p.Pixels.size(); ++i) bits[i] = convert(p.Pixels[i]);
+}
+
+TPicture ReadTopDown(const void* bits, int w, int h)
+{
+  TPicture p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+  std::memcpy(p.Pixels.data(), bits, p.Pixels.size() * 4);
+  return p;
+}
+
+// One way of drawing a routine's picture: Draw does the timed work (and may be
+// repeated), Result reads the destination back as a picture.
+struct TRun {
+  virtual ~TRun() = default;
+  virtual void Draw() = 0;
+  virtual TPicture Result() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Our kernels on a surface of our own layout: rows bottom-up, no padding.
+
 struct TSurface {
   int W, H;
   std::uint8_t* Bits;
@@ -121,61 +179,68 @@ struct TSurface {
       std::memcpy(Row(y), &p.Pixels[static_cast<std::size_t>(y) * W], static_cast<std::size_t>(W) * 4);
   }
   std::uint8_t* Row(int y) { return Bits + (static_cast<std::size_t>(H - 1 - y) * W) * 4; }
-  std::uint8_t* At(int x, int y) { return Row(y) + x * 4; }
+  TPicture Picture()
+  {
+    TPicture p{W, H, std::vector<std::uint32_t>(static_cast<std::size_t>(W) * H)};
+    for (int y = 0; y < H; ++y) std::memcpy(&p.At(0, y), Row(y), static_cast<std::size_t>(W) * 4);
+    return p;
+  }
 };
 
-// Arguments of a kernel for a sprite drawn at (x, y), clipped to the
-// destination as a draw clips it; false when nothing remains.
-bool ClipArgs(TSurface& src, TSurface& dst, int x, int y, TBlitArgs& args)
-{
-  int w = src.W, h = src.H, sx = 0, sy = 0;
-  if (x < 0) {
-    w += x;
-    sx -= x;
-    x = 0;
+struct TKernelRun final : TRun {
+  const TKernelSet& Set;
+  ERoutine Routine;
+  TSurface Src, Dst;
+  TBlitArgs Args;
+
+  TKernelRun(const TKernelSet& set, ERoutine r, TSize s)
+      : Set(set), Routine(r), Src(SourceFor(r, s), gArena.Source()), Dst(DestFor(s), gArena.Dest())
+  {
+    // The whole region, top row first, walking memory backwards as Draw does.
+    Args = {Src.Row(0), Dst.Row(0), (s.W + s.W) * 4, (s.W + s.W) * 4, s.W, s.H};
   }
-  if (y < 0) {
-    h += y;
-    sy -= y;
-    y = 0;
+  void Draw() override { RunKernel(Set, {Routine, kBenchOpacity, kYellow}, Args); }
+  TPicture Result() override { return Dst.Picture(); }
+};
+
+struct TMemcpyRun final : TRun {
+  TSurface Src, Dst;
+  explicit TMemcpyRun(TSize s)
+      : Src(RandomPicture(s.W, s.H, false, 11), gArena.Source()), Dst(DestFor(s), gArena.Dest())
+  {
   }
-  if (x + w > dst.W) w = dst.W - x;
-  if (y + h > dst.H) h = dst.H - y;
-  if (w < 1 || h < 1) return false;
-  args = {src.At(sx, sy), dst.At(x, y), (w + src.W) * 4, (w + dst.W) * 4, w, h};
-  return true;
-}
-
-// Blending routines weigh source and destination; the others copy or skip.
-bool Blends(ERoutine r) { return HasOpacity(r) || IsMasked(r); }
-
-TPicture SourceFor(ERoutine r, TSize s)
-{
-  if (IsKeyed(r)) return BubblePicture(s.W, s.H, 11);
-  return RandomPicture(s.W, s.H, IsMasked(r), 11);
-}
-
-void SetRate(benchmark::State& state, double pixelsPerIteration)
-{
-  state.counters["Mpix/s"] =
-      benchmark::Counter(pixelsPerIteration / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-}
+  void Draw() override
+  {
+    for (int y = 0; y < Src.H; ++y) std::memcpy(Dst.Row(y), Src.Row(y), static_cast<std::size_t>(Src.W) * 4);
+  }
+  TPicture Result() override { return Dst.Picture(); }
+};
 
 // ---------------------------------------------------------------------------
-// Pixman: a8r8g8b8 images, top-down; keyed pictures premultiplied to alpha 0 at
-// the key, so that OVER leaves those pixels alone.
+// pixman: premultiplied images, top-down. A picture without alpha may be
+// x8r8g8b8 (the Xrgb set-up), which pixman blends without reading alpha;
+// otherwise a8r8g8b8. Masked sources are premultiplied; keyed ones are 0
+// (transparent black) at the key, so that OVER leaves those pixels alone.
+
+enum class EPixmanSetup { Argb, Xrgb };
+
+std::uint32_t Premultiplied(std::uint32_t v)
+{
+  const std::uint32_t a = v >> 24;
+  std::uint32_t out = a << 24;
+  for (int shift = 0; shift < 24; shift += 8) out |= ((((v >> shift) & 255) * a + 127) / 255) << shift;
+  return out;
+}
 
 struct TPixmanImage {
   pixman_image_t* Image = nullptr;
-
-  TPixmanImage(const TPicture& p, bool keyed, std::uint8_t* memory)
+  TPixmanImage(const TPicture& p, pixman_format_code_t format, std::uint8_t* memory, bool keyed, bool premultiply)
   {
-    auto* bits = reinterpret_cast<std::uint32_t*>(memory);
-    for (std::size_t i = 0; i < p.Pixels.size(); ++i) {
-      const std::uint32_t v = p.Pixels[i];
-      bits[i] = keyed && (v & 0x00FFFFFFu) == kYellow ? 0 : v;
-    }
-    Image = pixman_image_create_bits(PIXMAN_a8r8g8b8, p.W, p.H, bits, p.W * 4);
+    StoreTopDown(p, memory, [&](std::uint32_t v) {
+      if (keyed && (v & 0x00FFFFFFu) == kYellow) return 0u;
+      return premultiply ? Premultiplied(v) : v;
+    });
+    Image = pixman_image_create_bits(format, p.W, p.H, reinterpret_cast<std::uint32_t*>(memory), p.W * 4);
   }
   TPixmanImage(const TPixmanImage&) = delete;
   TPixmanImage& operator=(const TPixmanImage&) = delete;
@@ -194,85 +259,91 @@ struct TPixmanSolid {
   ~TPixmanSolid() { pixman_image_unref(Image); }
 };
 
+const char* PixmanName(EPixmanSetup s) { return s == EPixmanSetup::Argb ? "pixman-argb" : "pixman-xrgb"; }
+
+struct TPixmanRun final : TRun {
+  ERoutine Routine;
+  TSize Size;
+  std::unique_ptr<TPixmanImage> Src, Dst;
+  TPixmanSolid Mask{kBenchOpacity};
+
+  TPixmanRun(ERoutine r, TSize s, EPixmanSetup setup) : Routine(r), Size(s)
+  {
+    const bool xrgb = setup == EPixmanSetup::Xrgb;
+    // Only Opacity's source and every destination but Copy's go without alpha.
+    const pixman_format_code_t srcFormat = xrgb && r == ERoutine::Opacity ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
+    const pixman_format_code_t dstFormat = xrgb && r != ERoutine::Copy ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
+    Src = std::make_unique<TPixmanImage>(SourceFor(r, s), srcFormat, gArena.Source(), IsKeyed(r), IsMasked(r));
+    Dst = std::make_unique<TPixmanImage>(DestFor(s), dstFormat, gArena.Dest(), false, false);
+  }
+  void Draw() override
+  {
+    const pixman_op_t op = Routine == ERoutine::Copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    pixman_image_composite32(op, Src->Image, HasOpacity(Routine) ? Mask.Image : nullptr, Dst->Image, 0, 0, 0, 0, 0, 0,
+                             Size.W, Size.H);
+  }
+  TPicture Result() override { return ReadTopDown(pixman_image_get_data(Dst->Image), Size.W, Size.H); }
+};
+
 // ---------------------------------------------------------------------------
-// SDL2: 32-bit surfaces, no video needed. Pictures without per-pixel alpha are
-// XRGB8888 so that surface alpha and the colour key take SDL's own paths for them.
+// SDL2: 32-bit surfaces, no video needed; destinations XRGB8888. A keyed
+// sprite can be a colour-keyed XRGB8888 surface (ColorKey) or an ARGB8888 one
+// whose key pixels have alpha 0, blended (KeyAlpha).
+
+enum class ESdlSetup { Plain, ColorKey, KeyAlpha };
+
+const char* SdlName(ESdlSetup s)
+{
+  return s == ESdlSetup::Plain ? "sdl2" : s == ESdlSetup::ColorKey ? "sdl2-colorkey" : "sdl2-keyalpha";
+}
 
 struct TSdlSurface {
   SDL_Surface* Surface;
-  TSdlSurface(const TPicture& p, bool withAlpha, std::uint8_t* memory)
+  TSdlSurface(const TPicture& p, std::uint32_t format, std::uint8_t* memory, bool keyAlpha)
   {
+    const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
     // SDL's colour key compares the unused byte of XRGB8888 too; it is 0 there.
-    auto* bits = reinterpret_cast<std::uint32_t*>(memory);
-    for (std::size_t i = 0; i < p.Pixels.size(); ++i) bits[i] = withAlpha ? p.Pixels[i] : p.Pixels[i] & 0x00FFFFFFu;
-    Surface = SDL_CreateRGBSurfaceWithFormatFrom(memory, p.W, p.H, 32, p.W * 4,
-                                                 withAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_XRGB8888);
+    StoreTopDown(p, memory, [&](std::uint32_t v) {
+      if (keyAlpha) return (v & 0x00FFFFFFu) == kYellow ? kYellow : (v | 0xFF000000u);
+      return alpha ? v : v & 0x00FFFFFFu;
+    });
+    Surface = SDL_CreateRGBSurfaceWithFormatFrom(memory, p.W, p.H, 32, p.W * 4, format);
   }
   TSdlSurface(const TSdlSurface&) = delete;
   TSdlSurface& operator=(const TSdlSurface&) = delete;
   ~TSdlSurface() { SDL_FreeSurface(Surface); }
 };
 
-void SetSdlMode(SDL_Surface* s, ERoutine r, std::uint8_t o)
+// A source surface of the routine's picture set up for the routine.
+std::unique_ptr<TSdlSurface> SdlSource(const TPicture& p, ERoutine r, ESdlSetup setup, std::uint8_t* memory,
+                                       std::uint8_t opacity)
 {
-  const bool blend = r != ERoutine::Copy && r != ERoutine::Transparent;
-  SDL_SetSurfaceBlendMode(s, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-  SDL_SetSurfaceAlphaMod(s, HasOpacity(r) ? o : 255);
-  if (IsKeyed(r)) SDL_SetColorKey(s, SDL_TRUE, kYellow);
+  const bool keyAlpha = setup == ESdlSetup::KeyAlpha;
+  auto s = std::make_unique<TSdlSurface>(
+      p, IsMasked(r) || keyAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_XRGB8888, memory, keyAlpha);
+  const bool blend = HasOpacity(r) || IsMasked(r) || keyAlpha;
+  SDL_SetSurfaceBlendMode(s->Surface, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetSurfaceAlphaMod(s->Surface, HasOpacity(r) ? opacity : 255);
+  if (setup == ESdlSetup::ColorKey) SDL_SetColorKey(s->Surface, SDL_TRUE, kYellow);
+  return s;
 }
 
-// ---------------------------------------------------------------------------
-// The benchmarks of one routine at one size.
+struct TSdlRun final : TRun {
+  TSize Size;
+  std::unique_ptr<TSdlSurface> Src, Dst;
 
-void BenchOurs(benchmark::State& state, const TKernelSet* set, ERoutine r, TSize size)
-{
-  TSurface src(SourceFor(r, size), gArena.Source()), dst(RandomPicture(size.W, size.H, false, 5), gArena.Dest());
-  TBlitArgs args;
-  ClipArgs(src, dst, 0, 0, args);
-  for (auto _ : state) {
-    RunKernel(*set, {r, kBenchOpacity, kYellow}, args);
-    benchmark::ClobberMemory();
+  TSdlRun(ERoutine r, TSize s, ESdlSetup setup) : Size(s)
+  {
+    Src = SdlSource(SourceFor(r, s), r, setup, gArena.Source(), kBenchOpacity);
+    Dst = std::make_unique<TSdlSurface>(DestFor(s), SDL_PIXELFORMAT_XRGB8888, gArena.Dest(), false);
   }
-  SetRate(state, double(size.W) * size.H);
-}
-
-void BenchMemcpy(benchmark::State& state, TSize size)
-{
-  TSurface src(RandomPicture(size.W, size.H, false, 11), gArena.Source()),
-      dst(RandomPicture(size.W, size.H, false, 5), gArena.Dest());
-  for (auto _ : state) {
-    for (int y = 0; y < size.H; ++y) std::memcpy(dst.Row(y), src.Row(y), static_cast<std::size_t>(size.W) * 4);
-    benchmark::ClobberMemory();
+  void Draw() override
+  {
+    SDL_Rect at{0, 0, Size.W, Size.H};
+    SDL_BlitSurface(Src->Surface, nullptr, Dst->Surface, &at);
   }
-  SetRate(state, double(size.W) * size.H);
-}
-
-void BenchPixman(benchmark::State& state, ERoutine r, TSize size)
-{
-  TPixmanImage src(SourceFor(r, size), IsKeyed(r), gArena.Source()),
-      dst(RandomPicture(size.W, size.H, false, 5), false, gArena.Dest());
-  TPixmanSolid mask(kBenchOpacity);
-  const pixman_op_t op = r == ERoutine::Copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-  pixman_image_t* m = HasOpacity(r) ? mask.Image : nullptr;
-  for (auto _ : state) {
-    pixman_image_composite32(op, src.Image, m, dst.Image, 0, 0, 0, 0, 0, 0, size.W, size.H);
-    benchmark::ClobberMemory();
-  }
-  SetRate(state, double(size.W) * size.H);
-}
-
-void BenchSdl(benchmark::State& state, ERoutine r, TSize size)
-{
-  TSdlSurface src(SourceFor(r, size), IsMasked(r), gArena.Source()),
-      dst(RandomPicture(size.W, size.H, false, 5), false, gArena.Dest());
-  SetSdlMode(src.Surface, r, kBenchOpacity);
-  for (auto _ : state) {
-    SDL_Rect at{0, 0, size.W, size.H};
-    SDL_BlitSurface(src.Surface, nullptr, dst.Surface, &at);
-    benchmark::ClobberMemory();
-  }
-  SetRate(state, double(size.W) * size.H);
-}
+  TPicture Result() override { return ReadTopDown(Dst->Surface->pixels, Size.W, Size.H); }
+};
 
 // ---------------------------------------------------------------------------
 // The frame: twenty bubbles on an ellipse round the centre, wide enough that
@@ -303,126 +374,256 @@ std::vector<TPlacement> FramePlacements()
 // Pixels the frame covers after clipping, the same for every path.
 double FramePixels()
 {
-  TSurface bubble(BubblePicture(64, 64, 3), gArena.Source()), logo(LogoPicture(), gArena.Source() + kLogoOffset),
-      back(RandomPicture(kViewport.W, kViewport.H, false, 5), gArena.Dest());
-  double total = logo.W * logo.H;
-  TBlitArgs a;
-  for (const TPlacement& p : FramePlacements())
-    if (ClipArgs(bubble, back, p.X, p.Y, a)) total += double(a.Count) * a.Rows;
+  double total = 178 * 41;
+  for (const TPlacement& p : FramePlacements()) {
+    const int w = std::min(p.X + 64, kViewport.W) - std::max(p.X, 0);
+    const int h = std::min(p.Y + 64, kViewport.H) - std::max(p.Y, 0);
+    if (w > 0 && h > 0) total += double(w) * h;
+  }
   return total;
 }
 
-// One frame on each path, on the arena: construct, Draw any number of times,
-// read back the viewport as a picture (top row first).
-struct TFrameOurs {
-  const TKernelSet* Set;
-  TSurface Bubble{BubblePicture(64, 64, 3), gArena.Source()};
-  TSurface Logo{LogoPicture(), gArena.Source() + kLogoOffset};
-  TSurface Back{RandomPicture(kViewport.W, kViewport.H, false, 5), gArena.Dest()};
+// A surface whose two keyed routines run a given kernel set rather than the
+// one the program chose; everything else (Draw, its clipping, SetOpacity,
+// Changed) is the program's.
+class TPathDIB final : public dib::TCustomWinDIB {
+ public:
+  const TKernelSet* Set = nullptr;
+  void BlitTransparent(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack, std::int32_t dstBack,
+                       std::int32_t count, std::int32_t rows) override
+  {
+    Set->Transparent({src, dst, srcBack, dstBack, count, rows}, static_cast<std::uint32_t>(GetTransparentColor()));
+  }
+  void BlitTransparentOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack, std::int32_t dstBack,
+                              std::int32_t count, std::int32_t rows) override
+  {
+    Set->TransparentOpacity({src, dst, srcBack, dstBack, count, rows},
+                            static_cast<std::uint32_t>(GetTransparentColor()), Opacity());
+  }
+};
+
+template <class Surface>
+std::unique_ptr<Surface> SurfaceOf(const TPicture& p)
+{
+  auto s =
+      dib::TAbstractSuperDIB::CreateSized<Surface>(static_cast<std::uint16_t>(p.W), static_cast<std::uint16_t>(p.H));
+  for (int y = 0; y < p.H; ++y)
+    std::memcpy(s->Bits() + static_cast<std::size_t>(p.H - 1 - y) * p.W * 4,
+                &p.Pixels[static_cast<std::size_t>(y) * p.W], static_cast<std::size_t>(p.W) * 4);
+  return s;
+}
+
+// The frame as the program draws it, with surfaces of class Surface.
+template <class Surface>
+struct TFrameDibRun final : TRun {
+  std::unique_ptr<Surface> Bubble = SurfaceOf<Surface>(BubblePicture(64, 64, 3));
+  std::unique_ptr<Surface> Logo = SurfaceOf<Surface>(LogoPicture());
+  std::unique_ptr<Surface> Back = SurfaceOf<Surface>(DestFor(kViewport));
   std::vector<TPlacement> Placements = FramePlacements();
 
-  explicit TFrameOurs(const TKernelSet* set) : Set(set) {}
-  void Draw()
+  explicit TFrameDibRun(const TKernelSet* set)
   {
-    TBlitArgs a;
-    for (const TPlacement& p : Placements)
-      if (ClipArgs(Bubble, Back, p.X, p.Y, a)) Set->TransparentOpacity(a, kYellow, p.Opacity);
-    if (ClipArgs(Logo, Back, 0, 0, a)) Set->Transparent(a, kYellow);
+    if constexpr (std::is_same_v<Surface, TPathDIB>) Bubble->Set = Logo->Set = set;
+    Bubble->SetTransparent(true);
+    Logo->SetTransparent(true);
   }
-  TPicture Result()
+  void Draw() override
   {
-    TPicture p{Back.W, Back.H, std::vector<std::uint32_t>(static_cast<std::size_t>(Back.W) * Back.H)};
-    for (int y = 0; y < Back.H; ++y) std::memcpy(&p.At(0, y), Back.Row(y), static_cast<std::size_t>(Back.W) * 4);
+    for (const TPlacement& p : Placements) {
+      Bubble->SetOpacity(p.Opacity);
+      Bubble->Draw(p.X, p.Y, Bubble->Width(), Bubble->Height(), *Back, 0, 0);
+    }
+    Logo->Draw(0, 0, Logo->Width(), Logo->Height(), *Back, 0, 0);
+  }
+  TPicture Result() override
+  {
+    TPicture p{Back->Width(), Back->Height(), std::vector<std::uint32_t>(std::size_t(Back->Width()) * Back->Height())};
+    for (int y = 0; y < p.H; ++y)
+      std::memcpy(&p.At(0, y), Back->Bits() + std::size_t(p.H - 1 - y) * p.W * 4, std::size_t(p.W) * 4);
     return p;
   }
 };
 
-TPicture ReadTopDown(const void* bits, TSize s)
-{
-  TPicture p{s.W, s.H, std::vector<std::uint32_t>(static_cast<std::size_t>(s.W) * s.H)};
-  std::memcpy(p.Pixels.data(), bits, p.Pixels.size() * 4);
-  return p;
-}
-
-struct TFramePixman {
-  TPixmanImage Bubble{BubblePicture(64, 64, 3), true, gArena.Source()};
-  TPixmanImage Logo{LogoPicture(), true, gArena.Source() + kLogoOffset};
-  TPixmanImage Back{RandomPicture(kViewport.W, kViewport.H, false, 5), false, gArena.Dest()};
+struct TFramePixmanRun final : TRun {
+  TPixmanImage Bubble{BubblePicture(64, 64, 3), PIXMAN_a8r8g8b8, gArena.Source(), true, false};
+  TPixmanImage Logo{LogoPicture(), PIXMAN_a8r8g8b8, gArena.Source() + kLogoOffset, true, false};
+  std::unique_ptr<TPixmanImage> Back;
   std::vector<TPlacement> Placements = FramePlacements();
   std::vector<std::unique_ptr<TPixmanSolid>> Masks;
 
-  TFramePixman()
+  explicit TFramePixmanRun(EPixmanSetup setup)
   {
+    Back = std::make_unique<TPixmanImage>(DestFor(kViewport),
+                                          setup == EPixmanSetup::Xrgb ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8,
+                                          gArena.Dest(), false, false);
     for (const TPlacement& p : Placements) Masks.push_back(std::make_unique<TPixmanSolid>(p.Opacity));
   }
-  void Draw()
+  void Draw() override
   {
     for (std::size_t i = 0; i < Placements.size(); ++i)
-      pixman_image_composite32(PIXMAN_OP_OVER, Bubble.Image, Masks[i]->Image, Back.Image, 0, 0, 0, 0, Placements[i].X,
+      pixman_image_composite32(PIXMAN_OP_OVER, Bubble.Image, Masks[i]->Image, Back->Image, 0, 0, 0, 0, Placements[i].X,
                                Placements[i].Y, 64, 64);
-    pixman_image_composite32(PIXMAN_OP_OVER, Logo.Image, nullptr, Back.Image, 0, 0, 0, 0, 0, 0, 178, 41);
+    pixman_image_composite32(PIXMAN_OP_OVER, Logo.Image, nullptr, Back->Image, 0, 0, 0, 0, 0, 0, 178, 41);
   }
-  TPicture Result() { return ReadTopDown(pixman_image_get_data(Back.Image), kViewport); }
+  TPicture Result() override { return ReadTopDown(pixman_image_get_data(Back->Image), kViewport.W, kViewport.H); }
 };
 
-struct TFrameSdl {
-  TSdlSurface Bubble{BubblePicture(64, 64, 3), false, gArena.Source()};
-  TSdlSurface Logo{LogoPicture(), false, gArena.Source() + kLogoOffset};
-  TSdlSurface Back{RandomPicture(kViewport.W, kViewport.H, false, 5), false, gArena.Dest()};
+struct TFrameSdlRun final : TRun {
+  std::unique_ptr<TSdlSurface> Bubble, Logo, Back;
   std::vector<TPlacement> Placements = FramePlacements();
 
-  TFrameSdl()
+  explicit TFrameSdlRun(ESdlSetup setup)
   {
-    SetSdlMode(Bubble.Surface, ERoutine::TransparentOpacity, 128);
-    SetSdlMode(Logo.Surface, ERoutine::Transparent, 255);
+    Bubble = SdlSource(BubblePicture(64, 64, 3), ERoutine::TransparentOpacity, setup, gArena.Source(), 128);
+    Logo = SdlSource(LogoPicture(), ERoutine::Transparent, setup, gArena.Source() + kLogoOffset, 255);
+    Back = std::make_unique<TSdlSurface>(DestFor(kViewport), SDL_PIXELFORMAT_XRGB8888, gArena.Dest(), false);
   }
-  void Draw()
+  void Draw() override
   {
     for (const TPlacement& p : Placements) {
-      SDL_SetSurfaceAlphaMod(Bubble.Surface, p.Opacity);
+      SDL_SetSurfaceAlphaMod(Bubble->Surface, p.Opacity);
       SDL_Rect at{p.X, p.Y, 64, 64};
-      SDL_BlitSurface(Bubble.Surface, nullptr, Back.Surface, &at);
+      SDL_BlitSurface(Bubble->Surface, nullptr, Back->Surface, &at);
     }
     SDL_Rect at{0, 0, 178, 41};
-    SDL_BlitSurface(Logo.Surface, nullptr, Back.Surface, &at);
+    SDL_BlitSurface(Logo->Surface, nullptr, Back->Surface, &at);
   }
-  TPicture Result() { return ReadTopDown(Back.Surface->pixels, kViewport); }
+  TPicture Result() override { return ReadTopDown(Back->Surface->pixels, kViewport.W, kViewport.H); }
 };
 
-template <class Frame, class... Args>
-void BenchFrame(benchmark::State& state, Args... args)
+// ---------------------------------------------------------------------------
+// What is run: for each routine and size the instruction sets, the peers'
+// set-ups and memcpy, each a named factory of runs.
+
+struct TEntry {
+  std::string Name;  // "<routine>/<size>/<path>"
+  std::function<std::unique_ptr<TRun>()> Make;
+  double Pixels;
+  bool Ours;      // an instruction set: must equal the scalar picture
+  int Tolerance;  // a peer: the largest colour difference its rounding explains; -1: not checked
+};
+
+struct TPath {
+  TInstructionSet Set;
+  const TKernelSet* Kernels;
+  std::string Name;
+};
+
+std::vector<TPath> Paths()
 {
-  Frame frame(args...);
+  std::vector<TPath> paths;
+  for (TInstructionSet s :
+       {TInstructionSet::Scalar, TInstructionSet::Sse2, TInstructionSet::Avx2, TInstructionSet::Neon})
+    if (dib::Supports(s) && std::string(KernelsFor(s).Name) == dib::InstructionSetName(s))
+      paths.push_back({s, &KernelsFor(s), dib::InstructionSetName(s)});
+  return paths;
+}
+
+// pixman and SDL2 divide by 255 with rounding where the kernels multiply by
+// 255 - w and shift by 8, and pixman's masked source is premultiplied
+// (rounded once more): a blend may differ by a few steps per channel. The
+// frame stacks up to four blends on a pixel.
+int PeerTolerance(ERoutine r)
+{
+  if (r == ERoutine::Copy || r == ERoutine::Transparent) return 1;
+  return 4;
+}
+constexpr int kFrameTolerance = 8;
+
+std::vector<TEntry> Entries()
+{
+  std::vector<TEntry> out;
+  for (const ERoutine r : kRoutines) {
+    for (TSize s : kSizes) {
+      const std::string base = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
+      const double pixels = double(s.W) * s.H;
+      for (const TPath& p : Paths())
+        out.push_back(
+            {base + p.Name, [k = p.Kernels, r, s] { return std::make_unique<TKernelRun>(*k, r, s); }, pixels, true, 0});
+      if (r != ERoutine::Alpha) {
+        for (EPixmanSetup setup : {EPixmanSetup::Argb, EPixmanSetup::Xrgb})
+          out.push_back({base + PixmanName(setup), [r, s, setup] { return std::make_unique<TPixmanRun>(r, s, setup); },
+                         pixels, false, PeerTolerance(r)});
+        if (IsKeyed(r)) {
+          for (ESdlSetup setup : {ESdlSetup::ColorKey, ESdlSetup::KeyAlpha})
+            out.push_back({base + SdlName(setup), [r, s, setup] { return std::make_unique<TSdlRun>(r, s, setup); },
+                           pixels, false, PeerTolerance(r)});
+        } else {
+          out.push_back({base + "sdl2", [r, s] { return std::make_unique<TSdlRun>(r, s, ESdlSetup::Plain); }, pixels,
+                         false, PeerTolerance(r)});
+        }
+      }
+      out.push_back({base + "memcpy", [s] { return std::make_unique<TMemcpyRun>(s); }, pixels, false, -1});
+    }
+  }
+  const std::string frame = "Frame/" + SizeName(kViewport) + "/";
+  const double pixels = FramePixels();
+  const TInstructionSet active = dib::ActiveInstructionSet();
+  for (const TPath& p : Paths()) {
+    // The program's own set through the program's own class.
+    auto make = p.Set == active ? std::function<std::unique_ptr<TRun>()>(
+                                      [] { return std::make_unique<TFrameDibRun<dib::TWinDIB>>(nullptr); })
+                                : [k = p.Kernels] { return std::make_unique<TFrameDibRun<TPathDIB>>(k); };
+    out.push_back({frame + p.Name, make, pixels, true, 0});
+  }
+  for (EPixmanSetup setup : {EPixmanSetup::Argb, EPixmanSetup::Xrgb})
+    out.push_back({frame + PixmanName(setup), [setup] { return std::make_unique<TFramePixmanRun>(setup); }, pixels,
+                   false, kFrameTolerance});
+  for (ESdlSetup setup : {ESdlSetup::ColorKey, ESdlSetup::KeyAlpha})
+    out.push_back({frame + SdlName(setup), [setup] { return std::make_unique<TFrameSdlRun>(setup); }, pixels, false,
+                   kFrameTolerance});
+  return out;
+}
+
+// The part of a name before its last '/': routine and size.
+std::string Group(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
+
+// Every picture before any timing: the instruction sets byte for byte against
+// the scalar kernels, the peers within their rounding.
+void CheckPictures(const std::vector<TEntry>& entries)
+{
+  std::map<std::string, TPicture> reference;
+  int checked = 0;
+  std::map<std::string, int> worstOf;
+  for (const TEntry& e : entries) {
+    if (!e.Ours && e.Tolerance < 0) continue;
+    const std::unique_ptr<TRun> run = e.Make();
+    run->Draw();
+    const TPicture got = run->Result();
+    TPicture& want = reference[Group(e.Name)];
+    if (want.Pixels.empty()) {
+      const auto scalar = std::find_if(entries.begin(), entries.end(),
+                                       [&](const TEntry& x) { return x.Name == Group(e.Name) + "scalar"; });
+      if (scalar == entries.end()) Fail("no scalar reference for " + e.Name);
+      const std::unique_ptr<TRun> ref = scalar->Make();
+      ref->Draw();
+      want = ref->Result();
+    }
+    if (e.Ours) {
+      if (got.Pixels != want.Pixels) Fail(e.Name + ": the picture differs from the scalar kernels' (it must be equal)");
+    } else {
+      const int worst = ColourDifference(got, want);
+      if (worst > e.Tolerance)
+        Fail(e.Name + ": the picture differs from the scalar kernels' by " + std::to_string(worst) +
+             " in a channel, more than rounding explains (" + std::to_string(e.Tolerance) + "); not the same drawing");
+      const std::string peer = e.Name.substr(e.Name.rfind('/') + 1);
+      worstOf[peer] = std::max(worstOf[peer], worst);
+    }
+    ++checked;
+  }
+  std::printf("Picture check: %d pictures; every instruction set equals the scalar kernels;", checked);
+  for (const auto& [peer, worst] : worstOf) std::printf(" %s within %d,", peer.c_str(), worst);
+  std::printf(" per channel.\n");
+}
+
+void Bench(benchmark::State& state, const TEntry* e)
+{
+  const std::unique_ptr<TRun> run = e->Make();
   for (auto _ : state) {
-    frame.Draw();
+    run->Draw();
     benchmark::ClobberMemory();
   }
-  SetRate(state, FramePixels());
-}
-
-template <class Frame, class... Args>
-TPicture DrawOneFrame(Args... args)
-{
-  Frame frame(args...);
-  frame.Draw();
-  return frame.Result();
-}
-
-// The three frames must show the same picture, apart from rounding: pixman
-// and SDL2 divide by 255 where the kernels shift by 8.
-void CheckFramesAgree()
-{
-  const TPicture ours = DrawOneFrame<TFrameOurs>(&ScalarKernels());
-  const std::pair<const char*, TPicture> others[] = {{"pixman", DrawOneFrame<TFramePixman>()},
-                                                     {"SDL2", DrawOneFrame<TFrameSdl>()}};
-  for (const auto& [name, other] : others) {
-    int worst = 0;
-    for (std::size_t i = 0; i < ours.Pixels.size(); ++i)
-      for (int shift = 0; shift < 24; shift += 8)
-        worst = std::max(worst, std::abs(int((ours.Pixels[i] >> shift) & 255) - int((other.Pixels[i] >> shift) & 255)));
-    std::printf("Frame check: %s differs from the scalar kernels by at most %d per channel%s\n", name, worst,
-                worst > 8 ? "  WARNING: not the same drawing" : "");
-  }
+  state.counters["Mpix/s"] = benchmark::Counter(e->Pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // ---------------------------------------------------------------------------
@@ -430,6 +631,8 @@ void CheckFramesAgree()
 
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text, so that the output can be kept as it is.
+  TRatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override
   {
     ConsoleReporter::ReportRuns(runs);
@@ -446,106 +649,87 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     auto it = Rates.find(name);
     return it == Rates.end() ? 0.0 : it->second;
   }
+  // The fastest of the entries of a group whose path starts with prefix.
+  double Best(const std::string& group, const std::string& prefix) const
+  {
+    double best = 0;
+    for (const auto& [name, rate] : Rates)
+      if (name.starts_with(group + prefix)) best = std::max(best, rate);
+    return best;
+  }
 
   std::map<std::string, double> Rates;
 };
 
-std::vector<const TKernelSet*> Paths()
+void Cell(double v)
 {
-  std::vector<const TKernelSet*> paths;
-  for (dib::TInstructionSet set : dib::SupportedInstructionSets()) paths.push_back(&KernelsFor(set));
-  return paths;
+  if (v > 0)
+    std::printf(" %.0f |", v);
+  else
+    std::printf(" - |");
+}
+
+void RatioCell(double a, double b)
+{
+  if (a > 0 && b > 0)
+    std::printf(" %.2f |", a / b);
+  else
+    std::printf(" - |");
 }
 
 void PrintTable(const TRatioReporter& rep)
 {
-  const std::vector<const TKernelSet*> paths = Paths();
-  const TKernelSet& best = *paths.back();
-  const std::string bestName = best.Name;
-  std::printf("\nMedians in Mpix/s; ratios of the %s path.\n\n", best.Name);
-  std::printf("| routine | size |");
-  for (const TKernelSet* p : paths) std::printf(" %s |", p->Name);
+  const std::vector<TPath> paths = Paths();
+  const std::string program = dib::InstructionSetName(dib::ActiveInstructionSet());
+  std::printf(
+      "\nMedians in Mpix/s; pixman and SDL2 are the fastest of their set-ups; ratios of the %s path (the "
+      "program's).\n\n| routine | size |",
+      program.c_str());
+  for (const TPath& p : paths) std::printf(" %s |", p.Name.c_str());
   std::printf(" pixman | SDL2 | memcpy | x pixman | x SDL2 | memcpy / ours |\n|---|---|");
   for (std::size_t i = 0; i < paths.size() + 6; ++i) std::printf("---|");
   std::printf("\n");
-  auto cell = [](double v) {
-    if (v > 0)
-      std::printf(" %.0f |", v);
-    else
-      std::printf(" - |");
+  auto row = [&](const std::string& routine, TSize s, bool withMemcpy) {
+    const std::string g = routine + "/" + SizeName(s) + "/";
+    std::printf("| %s | %s |", routine.c_str(), SizeName(s).c_str());
+    for (const TPath& p : paths) Cell(rep.Rate(g + p.Name));
+    const double ours = rep.Rate(g + program), px = rep.Best(g, "pixman"), sdl = rep.Best(g, "sdl2"),
+                 mc = withMemcpy ? rep.Rate(g + "memcpy") : 0;
+    Cell(px), Cell(sdl), Cell(mc), RatioCell(ours, px), RatioCell(ours, sdl), RatioCell(mc, ours);
+    std::printf("\n");
   };
-  auto ratio = [](double a, double b) {
-    if (a > 0 && b > 0)
-      std::printf(" %.2f |", a / b);
-    else
-      std::printf(" - |");
-  };
-  for (const ERoutine r : kRoutines) {
-    for (TSize s : kSizes) {
-      const std::string base = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
-      std::printf("| %s | %s |", RoutineName(r), SizeName(s).c_str());
-      for (const TKernelSet* p : paths) cell(rep.Rate(base + p->Name));
-      const double ours = rep.Rate(base + bestName), px = rep.Rate(base + "pixman"), sdl = rep.Rate(base + "sdl2"),
-                   mc = rep.Rate(base + "memcpy");
-      cell(px);
-      cell(sdl);
-      cell(mc);
-      ratio(ours, px);
-      ratio(ours, sdl);
-      ratio(mc, ours);
-      std::printf("\n");
-    }
-  }
-  const std::string frame = "Frame/" + SizeName(kViewport) + "/";
-  std::printf("| Frame | %s |", SizeName(kViewport).c_str());
-  for (const TKernelSet* p : paths) cell(rep.Rate(frame + p->Name));
-  const double fo = rep.Rate(frame + bestName), fp = rep.Rate(frame + "pixman"), fs = rep.Rate(frame + "sdl2");
-  cell(fp);
-  cell(fs);
-  std::printf(" - |");
-  ratio(fo, fp);
-  ratio(fo, fs);
-  std::printf(" - |\n\nTargets (%s path):\n", best.Name);
+  for (const ERoutine r : kRoutines)
+    for (TSize s : kSizes) row(RoutineName(r), s, true);
+  row("Frame", kViewport, false);
 
+  // Targets: the program's set (AVX2 on a machine that has it) and SSE2.
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
-  for (const ERoutine r : kRoutines) {
-    if (!Blends(r)) continue;
-    for (TSize s : {kSizes[0], kSizes[2]}) {
-      const std::string base = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
-      const double x = rep.Rate(base + bestName) / rep.Rate(base + "pixman");
-      std::printf("  %-20s %-8s >= 2x pixman: %.2fx  %s\n", RoutineName(r), SizeName(s).c_str(), x, verdict(x >= 2.0));
-    }
-  }
-  std::printf("  %-29s >= 2x pixman: %.2fx  %s\n", "Frame", fo / fp, verdict(fo / fp >= 2.0));
-  std::printf("  %-29s >= 20x SDL2:  %.2fx  %s\n", "Frame", fo / fs, verdict(fo / fs >= 20.0));
-  for (const char* name : {"Copy", "Transparent"}) {
-    const std::string base = std::string(name) + "/64x64/";
-    const double x = rep.Rate(base + "memcpy") / rep.Rate(base + bestName);
-    std::printf("  %-29s memcpy / ours <= 1.3: %.2f  %s\n", (std::string(name) + " 64x64").c_str(), x,
-                verdict(x <= 1.3));
-  }
-}
-
-void RegisterAll()
-{
-  for (const ERoutine r : kRoutines) {
-    for (TSize s : kSizes) {
-      const std::string base = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
-      for (const TKernelSet* p : Paths())
-        benchmark::RegisterBenchmark((base + p->Name).c_str(), BenchOurs, p, r, s)->MinTime(kMinTime);
-      if (r != ERoutine::Alpha) {
-        benchmark::RegisterBenchmark((base + "pixman").c_str(), BenchPixman, r, s)->MinTime(kMinTime);
-        benchmark::RegisterBenchmark((base + "sdl2").c_str(), BenchSdl, r, s)->MinTime(kMinTime);
+  // Every blend 3x pixman on AVX2, 2x on a narrower set.
+  std::vector<std::pair<std::string, double>> pixmanTargets{{program, program == "avx2" ? 3.0 : 2.0}};
+  if (program != "sse2" && dib::Supports(TInstructionSet::Sse2)) pixmanTargets.push_back({"sse2", 2.0});
+  for (const auto& [path, target] : pixmanTargets) {
+    std::printf("\nTargets, %s path:\n", path.c_str());
+    for (const ERoutine r : kRoutines) {
+      if (!HasPixmanTarget(r)) continue;
+      for (TSize s : {kSizes[0], kSizes[2]}) {
+        const std::string g = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
+        const double x = rep.Rate(g + path) / rep.Best(g, "pixman");
+        std::printf("  %-20s %-8s >= %.0fx pixman: %.2fx  %s\n", RoutineName(r), SizeName(s).c_str(), target, x,
+                    verdict(x >= target));
       }
-      benchmark::RegisterBenchmark((base + "memcpy").c_str(), BenchMemcpy, s)->MinTime(kMinTime);
+    }
+    if (path != program) continue;
+    const std::string f = "Frame/" + SizeName(kViewport) + "/";
+    const double fp = rep.Rate(f + path) / rep.Best(f, "pixman"), fs = rep.Rate(f + path) / rep.Best(f, "sdl2");
+    std::printf("  %-29s >= 3x pixman: %.2fx  %s\n", "Frame", fp, verdict(fp >= 3.0));
+    std::printf("  %-29s >= 25x SDL2:  %.2fx  %s\n", "Frame", fs, verdict(fs >= 25.0));
+    for (const char* name : {"Copy", "Transparent"}) {
+      const std::string g = std::string(name) + "/64x64/";
+      const double x = rep.Rate(g + "memcpy") / rep.Rate(g + path);
+      std::printf("  %-29s memcpy / ours <= 1.3: %.2f  %s\n", (std::string(name) + " 64x64").c_str(), x,
+                  verdict(x <= 1.3));
     }
   }
-  const std::string frame = "Frame/" + SizeName(kViewport) + "/";
-  for (const TKernelSet* p : Paths())
-    benchmark::RegisterBenchmark((frame + p->Name).c_str(), BenchFrame<TFrameOurs, const TKernelSet*>, p)
-        ->MinTime(kMinTime);
-  benchmark::RegisterBenchmark((frame + "pixman").c_str(), BenchFrame<TFramePixman>)->MinTime(kMinTime);
-  benchmark::RegisterBenchmark((frame + "sdl2").c_str(), BenchFrame<TFrameSdl>)->MinTime(kMinTime);
 }
 
 }  // namespace
@@ -554,8 +738,9 @@ int main(int argc, char** argv)
 {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CheckFramesAgree();
-  RegisterAll();
+  static const std::vector<TEntry> entries = Entries();
+  CheckPictures(entries);
+  for (const TEntry& e : entries) benchmark::RegisterBenchmark(e.Name.c_str(), Bench, &e);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintTable(reporter);

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -43,6 +45,31 @@ std::vector<platform::PALETTEENTRY> RandomColours(std::size_t count)
   std::vector<platform::PALETTEENTRY> colors(count);
   for (auto& c : colors) c = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 0};
   return colors;
+}
+
+// Before timing: every device pixel must be the lookup table's index for its
+// surface pixel, for both pictures; a wrong picture ends the run.
+void CheckRender8Bit()
+{
+  for (EPicture kind : {kGradient, kNoise}) {
+    const auto surface = MakePicture(kind);
+    const dib::TDIBPalette palette;
+    const orbits_test::T8BitTarget target(kWidth, kHeight, palette.PaletteHandle());
+    surface->Render8Bit(target.Context(), 0, 0, kWidth, kHeight, 0, 0, 0, palette);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(surface->Bits());
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t pixel = pixels[std::size_t(kHeight - 1 - y) * kWidth + x];
+        wrong += target.Index(x, y) != palette.LookupTable()[dib::LookupCell(pixel)];
+      }
+    if (wrong) {
+      std::fprintf(stderr, "render8bit_bench: %d device pixels of the %s picture are not the lookup table's index\n",
+                   wrong, kind == kGradient ? "gradient" : "noise");
+      std::exit(1);
+    }
+  }
+  std::printf("Picture check: every device pixel is the lookup table's index of its surface pixel.\n");
 }
 
 void BM_Render8Bit(benchmark::State& state)
@@ -107,4 +134,12 @@ BENCHMARK(BM_BuildLookupTableNaive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  CheckRender8Bit();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

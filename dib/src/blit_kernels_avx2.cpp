@@ -4,14 +4,18 @@
 // only after the processor reported AVX2.
 //
 // The blends run on vpmaddubsw, which multiplies unsigned bytes by signed bytes
-// and adds neighbouring products. Source and destination bytes are interleaved
-// and biased to signed (x - 128); the weight pairs are (w, 255 - w) for blue,
-// green and red, so one instruction gives
-//   w * (s - 128) + (255 - w) * (d - 128) = s * w + d * (255 - w) - 128 * 255,
-// which lies in -32640..32385 and never saturates. Adding 128 * 255 back in
-// 16-bit lanes restores s * w + d * (255 - w) exactly (at most 65025) for the
-// shift by 8. The alpha lane takes the pair (0, 255) and 128 * 255 + 255 back:
-// 255 * (d + 1) >> 8 = d, so the destination alpha comes back unchanged
+// and adds neighbouring products. The unsigned side is the pixels, source and
+// destination bytes interleaved; the signed side is the weight pair
+// (w, 255 - w) of each channel. Read as signed bytes that pair is
+// (w, -(w + 1)) when w < 128 and (w - 256, 255 - w) when w >= 128, so one
+// instruction gives
+//   R = s * w + d * (255 - w) - 256 * X,  X = d when w < 128, else s,
+// which lies in -32640..32385 and never saturates. Hence, exactly,
+//   (s * w + d * (255 - w)) >> 8 = (R >> 8) + X
+// with an arithmetic shift: R >> 8 lies in -128..126 and packs to signed bytes
+// without saturating, and the byte sum with X (chosen from s or d by the top
+// bit of w) is the result, 0..254, without wrapping. The alpha lane takes the
+// pair (0, 0) and the destination's alpha as X, so it comes back unchanged
 // without a separate merge. Unpack, pshufb and pack all work within 128-bit
 // halves, so pixels come back in their places.
 #if defined(__x86_64__) || defined(__i386__)
@@ -27,30 +31,37 @@ namespace {
 inline __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void Store(std::uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// Bytes x as signed x - 128.
-inline __m256i Biased(__m256i v) { return _mm256_xor_si256(v, _mm256_set1_epi8(-128)); }
-
-// Per 16-bit lane: 128 * 255 for blue, green, red; 128 * 255 + 255 for alpha.
-inline __m256i Unbias() { return _mm256_set1_epi64x(0x807F7F807F807F80ll); }
-
 // Eight pixels blended from weight pairs, one pair per 16-bit lane in the order
 // of the unpacked bytes: wLo for pixels 0-1 (4-5), wHi for pixels 2-3 (6-7).
-inline __m256i BlendPairs(__m256i s, __m256i d, __m256i wLo, __m256i wHi)
+// Where a byte of `heavy` has its top bit set (a weight of 128 or more) X is
+// the source byte, elsewhere the destination byte.
+inline __m256i BlendPairs(__m256i s, __m256i d, __m256i wLo, __m256i wHi, __m256i heavy)
 {
-  const __m256i bs = Biased(s), bd = Biased(d);
-  const __m256i lo = _mm256_maddubs_epi16(wLo, _mm256_unpacklo_epi8(bs, bd));
-  const __m256i hi = _mm256_maddubs_epi16(wHi, _mm256_unpackhi_epi8(bs, bd));
-  return _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, Unbias()), 8),
-                             _mm256_srli_epi16(_mm256_add_epi16(hi, Unbias()), 8));
+  const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(s, d), wLo), 8);
+  const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(s, d), wHi), 8);
+  return _mm256_add_epi8(_mm256_packs_epi16(lo, hi), _mm256_blendv_epi8(d, s, heavy));
 }
 
-// Weight pairs (w, 255 - w) for blue, green, red and (0, 255) for alpha, from
+// Weight pairs (w, 255 - w) for blue, green, red and (0, 0) for alpha, from
 // weight bytes spread by pshufb as (w, w) and (0, 0).
-inline __m256i PairUp(__m256i spread) { return _mm256_xor_si256(spread, _mm256_set1_epi16(-256)); }
+inline __m256i PairUp(__m256i spread) { return _mm256_xor_si256(spread, _mm256_set1_epi64x(0x0000FF00FF00FF00ll)); }
 
 inline __m256i ConstPairs(std::uint8_t o)
 {
   return PairUp(_mm256_set1_epi64x(static_cast<long long>(0x0000010101010101ull * o)));
+}
+
+// `heavy` for a fixed weight o: blue, green and red when o >= 128.
+inline __m256i ConstHeavy(std::uint8_t o) { return _mm256_set1_epi32(o >= 128 ? 0x00808080 : 0); }
+
+// pshufb indices copying byte k of each pixel into its blue, green and red
+// bytes and clearing its alpha byte: `heavy` from a per-pixel weight.
+inline __m256i SpreadInPlace(int k)
+{
+  const char a = static_cast<char>(k), b = static_cast<char>(k + 4), c = static_cast<char>(k + 8),
+             e = static_cast<char>(k + 12), z = -128;
+  return _mm256_setr_epi8(a, a, a, z, b, b, b, z, c, c, c, z, e, e, e, z, a, a, a, z, b, b, b, z, c, c, c, z, e, e, e,
+                          z);
 }
 
 // pshufb indices spreading byte k of each pixel into its blue, green and red
@@ -70,12 +81,21 @@ inline __m256i SpreadHigh(int k)
 
 inline __m256i ColourBits() { return _mm256_set1_epi32(static_cast<int>(kColourBits)); }
 
-// Regions from this many pixels on no longer sit in the first-level cache; for
-// them each turn also prefetches the cache line one row further on, in source
-// and destination. Rows follow each other downwards in memory, which the
-// hardware prefetchers pick up only late. Smaller regions are cached already
-// and would only pay for the extra loads.
+// Rows follow each other downwards in memory, which the hardware prefetchers
+// pick up only late, so each turn may also prefetch the cache line one row
+// further on, in source and destination. That pays for regions from this many
+// pixels on, which no longer sit in the first-level cache, and for a region
+// that is a part of a wider destination (a sprite drawn into a back buffer):
+// its rows are short runs apart from each other, in memory that other drawing
+// has pushed out of the near caches. A small region of a surface's whole rows
+// is cached already and would only pay for the extra loads.
 inline constexpr std::int64_t kPrefetchPixels = 16384;
+
+inline bool Prefetches(const TBlitArgs& a)
+{
+  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
+  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
+}
 
 // Runs step(s, d) over each row eight pixels at a time, two steps a turn, and
 // pixel(s, d) over the last seven or fewer.
@@ -116,7 +136,7 @@ inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel)
 template <class Step, class Pixel>
 inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel)
 {
-  if (static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels)
+  if (Prefetches(a))
     RowsOf8<true>(a, step, pixel);
   else
     RowsOf8<false>(a, step, pixel);
@@ -132,20 +152,21 @@ void Alpha(const TBlitArgs& a)
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
-  const __m256i w = ConstPairs(o);
+  const __m256i w = ConstPairs(o), heavy = ConstHeavy(o);
   Rows8(
-      a, [w](const std::uint8_t* s, std::uint8_t* d) { Store(d, BlendPairs(Load(s), Load(d), w, w)); },
+      a, [w, heavy](const std::uint8_t* s, std::uint8_t* d) { Store(d, BlendPairs(Load(s), Load(d), w, w, heavy)); },
       [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
 }
 
 void Masked(const TBlitArgs& a)
 {
-  const __m256i lo = SpreadLow(kAlpha), hi = SpreadHigh(kAlpha);
+  const __m256i lo = SpreadLow(kAlpha), hi = SpreadHigh(kAlpha), in = SpreadInPlace(kAlpha);
   Rows8(
       a,
-      [lo, hi](const std::uint8_t* s, std::uint8_t* d) {
+      [lo, hi, in](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
-        Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(vs, lo)), PairUp(_mm256_shuffle_epi8(vs, hi))));
+        Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(vs, lo)), PairUp(_mm256_shuffle_epi8(vs, hi)),
+                            _mm256_shuffle_epi8(vs, in)));
       },
       MaskedPixel);
 }
@@ -153,14 +174,15 @@ void Masked(const TBlitArgs& a)
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m256i o16 = _mm256_set1_epi32(o);
-  const __m256i lo = SpreadLow(0), hi = SpreadHigh(0);
+  const __m256i lo = SpreadLow(0), hi = SpreadHigh(0), in = SpreadInPlace(0);
   Rows8(
       a,
-      [o16, lo, hi](const std::uint8_t* s, std::uint8_t* d) {
+      [o16, lo, hi, in](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
         // (a * o) >> 8 in the low byte of each pixel.
         const __m256i w = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi32(vs, 24), o16), 8);
-        Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(w, lo)), PairUp(_mm256_shuffle_epi8(w, hi))));
+        Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(w, lo)), PairUp(_mm256_shuffle_epi8(w, hi)),
+                            _mm256_shuffle_epi8(w, in)));
       },
       [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
 }
@@ -181,14 +203,16 @@ void Transparent(const TBlitArgs& a, std::uint32_t key)
 void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  const __m256i w = ConstPairs(o);
+  const __m256i w = ConstPairs(o), heavy = ConstHeavy(o);
   Rows8(
       a,
-      [key24, w](const std::uint8_t* s, std::uint8_t* d) {
+      [key24, w, heavy](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
         const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(vs, ColourBits()), key24);
+        // Eight key pixels, as round a sprite's shape, leave the destination as it is.
+        if (_mm256_movemask_epi8(keyed) == -1) return;
         const __m256i vd = Load(d);
-        Store(d, _mm256_blendv_epi8(BlendPairs(vs, vd, w, w), vd, keyed));
+        Store(d, _mm256_blendv_epi8(BlendPairs(vs, vd, w, w, heavy), vd, keyed));
       },
       [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
 }

@@ -71,77 +71,95 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b)
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
+// Runs step(s, d) over each row four pixels at a time, two steps a turn, and
+// pixel(s, d) over the last three or fewer.
+template <class Step, class Pixel>
+inline void Rows4(const TBlitArgs& a, Step step, Pixel pixel)
+{
+  ForEachRow(a, [&step, &pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
+    for (; n >= 8; n -= 8, s += 32, d += 32) {
+      step(s, d);
+      step(s + 16, d + 16);
+    }
+    if (n >= 4) {
+      step(s, d);
+      n -= 4, s += 16, d += 16;
+    }
+    PixelRun(s, d, n, pixel);
+  });
+}
+
 void Alpha(const TBlitArgs& a)
 {
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
-    for (; n >= 4; n -= 4, s += 16, d += 16) Store(d, Select(alpha, Load(s), Load(d)));
-    PixelRun(s, d, n, AlphaPixel);
-  });
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
+  Rows4(
+      a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, Select(alpha, Load(s), Load(d))); }, AlphaPixel);
 }
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const TConstWeights w(o);
-  ForEachRow(a, [&w, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 4; n -= 4, s += 16, d += 16) Store(d, BlendConst(Load(s), Load(d), w));
-    PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
-  });
+  Rows4(
+      a, [w](const std::uint8_t* s, std::uint8_t* d) { Store(d, BlendConst(Load(s), Load(d), w)); },
+      [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
 }
 
 void Masked(const TBlitArgs& a)
 {
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 4; n -= 4, s += 16, d += 16) {
-      const __m128i vs = Load(s), vd = Load(d);
-      const __m128i sl = Low16(vs), sh = High16(vs);
-      Store(d, _mm_packus_epi16(MixByAlpha16(sl, Low16(vd), SpreadAlpha16(sl)),
-                                MixByAlpha16(sh, High16(vd), SpreadAlpha16(sh))));
-    }
-    PixelRun(s, d, n, MaskedPixel);
-  });
+  Rows4(
+      a,
+      [](const std::uint8_t* s, std::uint8_t* d) {
+        const __m128i vs = Load(s), vd = Load(d);
+        const __m128i sl = Low16(vs), sh = High16(vs);
+        Store(d, _mm_packus_epi16(MixByAlpha16(sl, Low16(vd), SpreadAlpha16(sl)),
+                                  MixByAlpha16(sh, High16(vd), SpreadAlpha16(sh))));
+      },
+      MaskedPixel);
 }
 
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m128i o16 = _mm_set1_epi16(o);
-  ForEachRow(a, [o16, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 4; n -= 4, s += 16, d += 16) {
-      const __m128i vs = Load(s), vd = Load(d);
-      const __m128i sl = Low16(vs), sh = High16(vs);
-      const __m128i wl = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha16(sl), o16), 8);
-      const __m128i wh = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha16(sh), o16), 8);
-      Store(d, _mm_packus_epi16(MixByAlpha16(sl, Low16(vd), wl), MixByAlpha16(sh, High16(vd), wh)));
-    }
-    PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
-  });
+  Rows4(
+      a,
+      [o16](const std::uint8_t* s, std::uint8_t* d) {
+        const __m128i vs = Load(s), vd = Load(d);
+        const __m128i sl = Low16(vs), sh = High16(vs);
+        const __m128i wl = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha16(sl), o16), 8);
+        const __m128i wh = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha16(sh), o16), 8);
+        Store(d, _mm_packus_epi16(MixByAlpha16(sl, Low16(vd), wl), MixByAlpha16(sh, High16(vd), wh)));
+      },
+      [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
 }
 
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
-  ForEachRow(a, [key24, key](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    const __m128i colour = _mm_set1_epi32(static_cast<int>(kColourBits));
-    for (; n >= 4; n -= 4, s += 16, d += 16) {
-      const __m128i copied = _mm_and_si128(Load(s), colour);
-      Store(d, Select(_mm_cmpeq_epi32(copied, key24), Load(d), copied));
-    }
-    PixelRun(s, d, n, [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
-  });
+  const __m128i colour = _mm_set1_epi32(static_cast<int>(kColourBits));
+  Rows4(
+      a,
+      [key24, colour](const std::uint8_t* s, std::uint8_t* d) {
+        const __m128i copied = _mm_and_si128(Load(s), colour);
+        Store(d, Select(_mm_cmpeq_epi32(copied, key24), Load(d), copied));
+      },
+      [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
 }
 
 void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 {
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
   const TConstWeights w(o);
-  ForEachRow(a, [key24, &w, key, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 4; n -= 4, s += 16, d += 16) {
-      const __m128i vs = Load(s);
-      const __m128i vd = Load(d);
-      Store(d, Select(KeyMask(vs, key24), vd, BlendConst(vs, vd, w)));
-    }
-    PixelRun(s, d, n, [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
-  });
+  Rows4(
+      a,
+      [key24, w](const std::uint8_t* s, std::uint8_t* d) {
+        const __m128i vs = Load(s);
+        const __m128i keyed = KeyMask(vs, key24);
+        // Four key pixels, as round a sprite's shape, leave the destination as it is.
+        if (_mm_movemask_epi8(keyed) == 0xFFFF) return;
+        const __m128i vd = Load(d);
+        Store(d, Select(keyed, vd, BlendConst(vs, vd, w)));
+      },
+      [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
 }
 
 }  // namespace

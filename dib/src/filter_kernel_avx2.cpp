@@ -4,35 +4,22 @@
 // CPU check (see dib/kernel_choice.h).
 #include <immintrin.h>
 
-#include <bit>
-
 #include "filter_pixel.h"
 
 namespace dib::filter::detail {
 
 namespace {
 
-enum class EDivide { None, One, General };
-
-// Unsigned division of n <= 32768 by a fixed |e| = d in 1..32768, in lanes.
-// With l = ceil(log2 d) and m = ceil(2^(15 + l) / d), which is below 2^16,
-// floor(n / d) = (n x m) >> (15 + l) exactly: the excess m d - 2^(15 + l)
-// is below d <= 2^l, so n times it stays below 2^(15 + l) and the floor does
-// not move. For d >= 2 that is the high half of n x m shifted by l - 1;
-// d = 1 needs no division.
+// The lane division in registers.
 struct TLaneDivider {
   __m256i Magic;
   __m128i Shift;
   bool Negative;  // e < 0
+  explicit TLaneDivider(const TLaneDivision& d)
+      : Magic(_mm256_set1_epi16(static_cast<short>(d.Magic))), Shift(_mm_cvtsi32_si128(d.Shift)), Negative(d.Negative)
+  {
+  }
 };
-
-TLaneDivider MakeLaneDivider(std::int16_t e)
-{
-  const std::uint32_t d = e < 0 ? std::uint32_t(-std::int32_t{e}) : std::uint32_t(e);
-  const int l = std::bit_width(d - 1);  // ceil(log2 d) for d >= 1
-  const std::uint32_t m = static_cast<std::uint32_t>(((std::uint64_t{1} << (15 + l)) + d - 1) / d);
-  return {_mm256_set1_epi16(static_cast<short>(m)), _mm_cvtsi32_si128(l > 0 ? l - 1 : 0), e < 0};
-}
 
 template <EDivide Mode>
 inline __m128i Channels(__m256i sum, const TLaneDivider& divider)
@@ -51,8 +38,9 @@ inline __m128i Channels(__m256i sum, const TLaneDivider& divider)
 }
 
 template <EDivide Mode>
-void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLaneDivider& divider)
+void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLaneDivision& division)
 {
+  const TLaneDivider divider(division);
   const TResidues k = MakeResidues(a);
   __m256i w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_epi16(a.Weights[i]);
@@ -86,16 +74,9 @@ void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLane
 
 void RunAvx2(const TFilterArgs& a)
 {
-  const std::int16_t e = LowDivisor(a);
-  if (e == 0) {
-    FilterRows<EDivide::None>(a, TDivider{}, TLaneDivider{});
-  } else {
-    const TLaneDivider divider = MakeLaneDivider(e);
-    if (e == 1 || e == -1)
-      FilterRows<EDivide::One>(a, MakeDivider(e), divider);
-    else
-      FilterRows<EDivide::General>(a, MakeDivider(e), divider);
-  }
+  RunByDivision(a, [&a](auto mode, const TDivider& scalar, const TLaneDivision& lanes) {
+    FilterRows<decltype(mode)::value>(a, scalar, lanes);
+  });
 }
 
 }  // namespace

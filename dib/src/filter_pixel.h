@@ -4,8 +4,10 @@
 // division can trap.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "dib/detail/filter_kernel.h"
 
@@ -85,6 +87,44 @@ inline TResidues MakeResidues(const TFilterArgs& a)
 // e, the divisor's low 16 bits read as signed; 0 when there is no division
 // (d is 0, or only its high bits are set).
 inline std::int16_t LowDivisor(const TFilterArgs& a) { return static_cast<std::int16_t>(a.Divisor & 0xFFFF); }
+
+// The division of the SIMD kernels, in 16-bit lanes: none, by 1 (a sign only),
+// or by a multiplier.
+enum class EDivide { None, One, General };
+
+// Unsigned division of n <= 32768 by a fixed |e| = d in 1..32768, in lanes.
+// With l = ceil(log2 d) and m = ceil(2^(15 + l) / d), which is below 2^16,
+// floor(n / d) = (n x m) >> (15 + l) exactly: the excess m d - 2^(15 + l)
+// is below d <= 2^l, so n times it stays below 2^(15 + l) and the floor does
+// not move. For d >= 2 that is the high half of n x m shifted by l - 1;
+// d = 1 needs no division.
+struct TLaneDivision {
+  std::uint16_t Magic = 0;
+  int Shift = 0;          // applied after the high half
+  bool Negative = false;  // e < 0
+};
+
+constexpr TLaneDivision MakeLaneDivision(std::int16_t e)
+{
+  const std::uint32_t d = e < 0 ? std::uint32_t(-std::int32_t{e}) : std::uint32_t(e);
+  const int l = std::bit_width(d - 1);  // ceil(log2 d) for d >= 1
+  const auto m = static_cast<std::uint16_t>(((std::uint64_t{1} << (15 + l)) + d - 1) / d);
+  return {m, l > 0 ? l - 1 : 0, e < 0};
+}
+
+// Calls rows(mode, scalar divider, lane division) with the division the
+// divisor asks for, mode as a std::integral_constant of EDivide.
+template <class Rows>
+inline void RunByDivision(const TFilterArgs& a, Rows rows)
+{
+  const std::int16_t e = LowDivisor(a);
+  if (e == 0)
+    rows(std::integral_constant<EDivide, EDivide::None>{}, TDivider{}, TLaneDivision{});
+  else if (e == 1 || e == -1)
+    rows(std::integral_constant<EDivide, EDivide::One>{}, MakeDivider(e), MakeLaneDivision(e));
+  else
+    rows(std::integral_constant<EDivide, EDivide::General>{}, MakeDivider(e), MakeLaneDivision(e));
+}
 
 }  // namespace
 

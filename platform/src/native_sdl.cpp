@@ -24,13 +24,19 @@ class Window : public WindowObject {
   SDL_Window* Sdl = nullptr;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
+  // The frame when SDL's window surface cannot hold it itself.
   std::vector<std::uint32_t> Pixels;
+  // The window surface last taken as the frame.
+  SDL_Surface* Adopted = nullptr;
   bool Shown = false;
 
   std::int32_t ClientWidth() const override { return Width; }
   std::int32_t ClientHeight() const override { return Height; }
-  std::uint32_t* Frame() override { return Sdl ? Pixels.data() : nullptr; }
+  std::uint32_t* Frame() override;
   void Present(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
+
+ private:
+  SDL_Surface* DirectSurface();
 };
 
 std::vector<Window*>& AllWindows()
@@ -76,11 +82,42 @@ void InitVideo()
   }
 }
 
+// SDL's window surface, when it can be the frame itself: 32-bit pixels in
+// the frame's byte order, rows of exactly the client width, no locking. Then
+// drawing on the window's context writes what SDL shows, and a frame costs one
+// copy to the screen. A surface taken over starts with what the frame's own
+// store holds; SDL makes a new one only after a resize, which asks for a paint.
+SDL_Surface* Window::DirectSurface()
+{
+  SDL_Surface* surface = SDL_GetWindowSurface(Sdl);
+  if (!surface || SDL_MUSTLOCK(surface) || surface->w != Width || surface->h != Height || surface->pitch != Width * 4 ||
+      (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+    return nullptr;
+  if (surface != Adopted) {
+    Adopted = surface;
+    std::memcpy(surface->pixels, Pixels.data(), Pixels.size() * 4);
+  }
+  return surface;
+}
+
+std::uint32_t* Window::Frame()
+{
+  if (!Sdl) return nullptr;
+  if (SDL_Surface* surface = DirectSurface()) return static_cast<std::uint32_t*>(surface->pixels);
+  return Pixels.data();
+}
+
 void Window::Present(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 {
   if (!Sdl || !Shown) return;
   SDL_Surface* surface = SDL_GetWindowSurface(Sdl);
   if (!surface) return;
+  if (surface == Adopted) {
+    // The frame is the surface: only tell SDL what changed.
+    const SDL_Rect rect{x, y, w, h};
+    SDL_UpdateWindowSurfaceRects(Sdl, &rect, 1);
+    return;
+  }
   x = std::max(x, 0), y = std::max(y, 0);
   w = std::min({w, Width - x, surface->w - x});
   h = std::min({h, Height - y, surface->h - y});

@@ -131,10 +131,10 @@ TEST(KernelChoice, EveryFamilyFollowsTheSwitchInAChildProcess)
     const TProbe probe = RunProbe(std::string("ORBITS_KERNELS=") + request);
     EXPECT_EQ(probe.Out, Families(set));
     EXPECT_EQ(Lines(probe.Err), InstructionSetName(set) == std::string(request) ? 0 : 1) << probe.Err;
-    // The pixel routines have kernels of their own for every x86 set.
+    // Every family has kernels of its own for every x86 set.
     if (set == TInstructionSet::Sse2 || set == TInstructionSet::Avx2) {
       const std::string name = InstructionSetName(set);
-      EXPECT_EQ(probe.Out.substr(0, 2 * name.size() + 1), name + " " + name);
+      EXPECT_EQ(probe.Out, name + " " + name + " " + name + " " + name + "\n");
     }
   }
   const TProbe bogus = RunProbe("ORBITS_KERNELS=bogus");

@@ -1,8 +1,10 @@
 // Framework objects: owners and their notices, the order of a form's
 // destruction, streams and the binary property records, pictures by class
-// name, and colours.
+// name, colours, and the window's pixels as the surface SDL shows.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,53 @@ TEST(Forms, ExceptionsFromHandlersAreShownAndTheProgramGoesOn)
   form->Close();
   EXPECT_TRUE(application.Terminated());
   Application = nullptr;
+}
+
+// A frame costs one copy to the screen: a transfer to the window's context
+// writes the very surface SDL shows, and that surface is what the context
+// reads back.
+TEST(Forms, TheWindowsPixelsAreTheSurfaceSdlShows)
+{
+  UseHeadlessMode();
+  TApplication application;
+  auto* form = new TForm(&application, TForm::Class);
+  form->ClientWidth = 8;
+  form->ClientHeight = 6;
+  form->Show();
+  SDL_Window* window = nullptr;
+  for (std::uint32_t id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->format->BytesPerPixel, 4);
+
+  // A 3 x 2 picture with distinct pixels, transferred to (4, 3).
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  const std::uint32_t picture[6] = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203};
+  std::memcpy(bits, picture, sizeof picture);
+  HGDIOBJ old = SelectObject(memory, section);
+  ASSERT_TRUE(BitBlt(form->Canvas()->Handle(), 4, 3, 3, 2, memory, 0, 0, SRCCOPY));
+  const auto pixelShown = [&](int x, int y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(shown->pixels) +
+                                                             std::size_t(y) * shown->pitch);
+    return row[x] & 0x00FFFFFFu;
+  };
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(pixelShown(4 + x, 3 + y), picture[y * 3 + x]) << x << ", " << y;
+
+  // What SDL shows is what the window's context holds.
+  reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(shown->pixels) + shown->pitch)[2] = 0x00332211u;
+  EXPECT_EQ(GetPixel(form->Canvas()->Handle(), 2, 1), 0x112233u);  // as a colour: red in the low byte
+
+  SelectObject(memory, old);
+  DeleteObject(section);
+  DeleteDC(memory);
+  Free(form);
 }
 
 // The loop waits for input with no idle handler; the timer must end the wait.

@@ -1,6 +1,7 @@
 // The rendering kernels over raw buffers: every kernel byte-equal to the
 // scalar reference, also where steps are large enough for the 32-bit running
 // sums to wrap, and the choice of kernel.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -52,6 +53,46 @@ TEST(RenderKernel, EveryKernelEqualsTheScalarOne)
       a.Dst = got.data();
       kernel->Run(a);
       ASSERT_EQ(got, expected);
+    }
+  }
+}
+
+// Sources wider than 32767 pixels and rows that leave the source on both
+// sides: the SIMD kernels find the inside run of a row by its bounds, and
+// form row offsets differently for very wide sources.
+TEST(RenderKernel, WideSourcesAndRowsThatCrossTheSourceEqualTheScalarOne)
+{
+  const std::vector<const TRenderKernel*> kernels = orbits_test::DistinctKernels(&RenderFor);
+  if (kernels.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
+  std::mt19937 rng(9);
+  for (const int sw : {40000, 33000, 300}) {
+    const int sh = 4;
+    std::vector<std::uint32_t> src(std::size_t(sw) * sh);
+    for (auto& p : src) p = static_cast<std::uint32_t>(rng());
+    TRenderArgs a{};
+    a.Centre = src.data() + (sh / 2) * sw + sw / 2;
+    a.SourceWidth = sw;
+    a.ReachU = 256u * std::uint32_t(sw / 2);
+    a.ReachV = 256u * std::uint32_t(sh / 2);
+    // Nearly along the rows, a little across: each destination row enters
+    // the source, runs inside it and leaves it again.
+    a.Ux = 256 * (sw / 300), a.Vx = 3, a.Uy = 7, a.Vy = 40;
+    a.Width = 401;
+    a.Height = 24;
+    a.RowU = 0u - a.Ux * (a.Width / 2) - a.Uy * (a.Height / 2);
+    a.RowV = 0u - a.Vx * (a.Width / 2) - a.Vy * (a.Height / 2);
+    a.Outside = 0x12345678u;
+    std::vector<std::uint32_t> expected(std::size_t(a.Width) * a.Height);
+    a.Dst = expected.data();
+    ScalarRender().Run(a);
+    ASSERT_NE(std::count(expected.begin(), expected.end(), a.Outside), 0);
+    ASSERT_LT(std::count(expected.begin(), expected.end(), a.Outside), std::ptrdiff_t(expected.size()));
+    for (const TRenderKernel* kernel : kernels) {
+      SCOPED_TRACE(testing::Message() << kernel->Name << ", source width " << sw);
+      std::vector<std::uint32_t> got(expected.size());
+      a.Dst = got.data();
+      kernel->Run(a);
+      EXPECT_EQ(got, expected);
     }
   }
 }

@@ -1,0 +1,167 @@
+// The program's real frame step on a window of the dummy video driver: the
+// main window, its artwork and surfaces as the program makes them, and
+// the idle handler's frame step Timer2Timer (compose the bubbles and the logo,
+// copy the back buffer to the window with one BitBlt, which presents it). Beside
+// it, the composition alone, the copy alone and memcpy of the viewport.
+//
+// Before timing, the bench checks that a frame step leaves the back buffer's
+// pixels in the surface SDL shows; a wrong picture ends the run with exit
+// status 1. The music plug-in is the recording stand-in: no sound is mixed.
+#include <SDL.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/bubble_field.h"
+#include "app/form1.h"
+#include "app/headless_run.h"
+#include "dib/kernel_choice.h"
+#include "platform/gdi.h"
+
+namespace {
+
+constexpr double kTargetMicroseconds = 45;
+
+app::THeadlessSession* gSession = nullptr;
+
+[[noreturn]] void Fail(const std::string& message)
+{
+  std::fprintf(stderr, "frame_step_bench: %s\n", message.c_str());
+  std::exit(1);
+}
+
+// The SDL window of the main form: the only one open.
+SDL_Window* MainWindow()
+{
+  for (std::uint32_t id = 1; id < 64; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+// What SDL shows of the viewport must be the back buffer.
+void CheckWindowShowsBackBuffer()
+{
+  app::TForm1& form = gSession->Form();
+  form.Timer2Timer(form.Timer2);
+  SDL_Window* window = MainWindow();
+  SDL_Surface* shown = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!shown || shown->format->BytesPerPixel != 4) Fail("no 32-bit window surface to check");
+  const dib::TWinDIB& back = *form.BackBuffer;
+  int wrong = 0;
+  for (int y = 0; y < back.Height(); ++y) {
+    const auto* want =
+        reinterpret_cast<const std::uint32_t*>(back.Bits() + std::size_t(back.Height() - 1 - y) * back.Width() * 4);
+    const auto* got = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(shown->pixels) +
+                                                             std::size_t(y) * shown->pitch);
+    for (int x = 0; x < back.Width(); ++x) wrong += (want[x] & 0x00FFFFFFu) != (got[x] & 0x00FFFFFFu);
+  }
+  if (wrong)
+    Fail(std::to_string(wrong) + " pixels of the window surface differ from the back buffer after a frame step");
+  std::printf("Window check: after a frame step the window surface SDL shows holds the back buffer (%d x %d).\n",
+              back.Width(), back.Height());
+}
+
+// The frame step with all twenty bubbles, the heaviest frame: the bubble field
+// starts again every 1,200 frames (30 seconds of frames), as the program's
+// first 30 seconds run, and the clock stands still, so no reshuffle thins it.
+constexpr int kFramesPerField = 1200;
+
+void BM_FrameStep(benchmark::State& state)
+{
+  app::TForm1& form = gSession->Form();
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame++ % kFramesPerField == 0) animation::InitBubbles(form.Bubbles);
+    form.Timer2Timer(form.Timer2);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Compose(benchmark::State& state)
+{
+  app::TForm1& form = gSession->Form();
+  for (auto _ : state) {
+    animation::ComposeFrame(form.Bubbles, form.BubbleCount, form.CentreX, form.CentreY, *form.BubbleSprite,
+                            *form.LogoSprite, *form.BackBuffer);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_CopyToWindow(benchmark::State& state)
+{
+  app::TForm1& form = gSession->Form();
+  for (auto _ : state) {
+    platform::BitBlt(form.Canvas()->Handle(), 0, 0, form.Image2->Width(), form.Image2->Height(),
+                     form.BackBuffer->Canvas()->Handle(), 0, 0, platform::SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_MemcpyViewport(benchmark::State& state)
+{
+  const dib::TWinDIB& back = *gSession->Form().BackBuffer;
+  const std::size_t bytes = std::size_t(back.Width()) * back.Height() * 4;
+  std::vector<std::uint8_t> to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), back.Bits(), bytes);
+    benchmark::ClobberMemory();
+  }
+}
+
+class TSummary : public benchmark::ConsoleReporter {
+ public:
+  // Plain text, so that the output can be kept as it is.
+  TSummary() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (single || median)
+        Micros[run.run_name.function_name] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+    }
+  }
+  std::map<std::string, double> Micros;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  app::THeadlessSession session(0);
+  gSession = &session;
+  // The first passes show and paint the window, as the program's do.
+  for (std::uint32_t k = 1; k <= 3; ++k) session.Pass(25 * k);
+  CheckWindowShowsBackBuffer();
+
+  benchmark::RegisterBenchmark("FrameStep", BM_FrameStep)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Compose", BM_Compose)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("CopyToWindow", BM_CopyToWindow)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("MemcpyViewport", BM_MemcpyViewport)->Unit(benchmark::kMicrosecond);
+  TSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  const double step = summary.Micros["FrameStep"];
+  std::printf("\nKernels: %s. Medians (or single runs), wall time per call:\n",
+              dib::InstructionSetName(dib::ActiveInstructionSet()));
+  for (const char* name : {"FrameStep", "Compose", "CopyToWindow", "MemcpyViewport"})
+    std::printf("  %-15s %7.1f us\n", name, summary.Micros[name]);
+  std::printf("Target: whole frame step <= %.0f us: %.1f us  %s\n", kTargetMicroseconds, step,
+              step > 0 && step <= kTargetMicroseconds ? "met" : "NOT met");
+  benchmark::Shutdown();
+  gSession = nullptr;
+  return 0;
+}
