@@ -7,33 +7,23 @@
 
 #include <arm_neon.h>
 
-#include <bit>
-
 #include "filter_pixel.h"
 
 namespace dib::filter::detail {
 
 namespace {
 
-enum class EDivide { None, General };
-
-// Unsigned division of n <= 32768 by a fixed |e| = d in 1..32768, in lanes.
-// With l = ceil(log2 d) and m = ceil(2^(15 + l) / d), which is at most 2^16 - 1,
-// floor(n / d) = (n x m) >> (15 + l) exactly: the excess m d - 2^(15 + l) is
-// below d <= 2^l, so n times it stays below 2^(15 + l) and the floor does not
-// move. The product is formed in 32-bit lanes (it stays below 2^31).
+// The shared lane division (filter_pixel.h) in NEON registers: the 32-bit
+// product n x m shifted right by 16 + Shift is the high half shifted by Shift.
 struct TLaneDivider {
   uint16x4_t Magic;
-  int32x4_t Shift;  // -(15 + l): a right shift by vshl
+  int32x4_t Shift;  // -(16 + Shift): a right shift by vshl
   bool Negative;    // e < 0
 };
 
-TLaneDivider MakeLaneDivider(std::int16_t e)
+TLaneDivider MakeLaneDivider(const TLaneDivision& d)
 {
-  const std::uint32_t d = e < 0 ? std::uint32_t(-std::int32_t{e}) : std::uint32_t(e);
-  const int l = std::bit_width(d - 1);  // ceil(log2 d) for d >= 1
-  const std::uint32_t m = static_cast<std::uint32_t>(((std::uint64_t{1} << (15 + l)) + d - 1) / d);
-  return {vdup_n_u16(static_cast<std::uint16_t>(m)), vdupq_n_s32(-(15 + l)), e < 0};
+  return {vdup_n_u16(d.Magic), vdupq_n_s32(-(16 + d.Shift)), d.Negative};
 }
 
 // The channel bytes of eight wrapped sums.
@@ -48,17 +38,21 @@ inline uint8x8_t Channel(int16x8_t sum, const TLaneDivider& divider)
     const uint16x8_t opposite = divider.Negative ? vcgtzq_s16(sum) : vcltzq_s16(sum);
     // |-32768| reads as 32768 in unsigned lanes.
     const uint16x8_t n = vreinterpretq_u16_s16(vabsq_s16(sum));
-    const uint32x4_t lo = vshlq_u32(vmull_u16(vget_low_u16(n), divider.Magic), divider.Shift);
-    const uint32x4_t hi = vshlq_u32(vmull_u16(vget_high_u16(n), divider.Magic), divider.Shift);
+    uint16x8_t quotient = n;
+    if constexpr (Mode == EDivide::General) {
+      const uint32x4_t lo = vshlq_u32(vmull_u16(vget_low_u16(n), divider.Magic), divider.Shift);
+      const uint32x4_t hi = vshlq_u32(vmull_u16(vget_high_u16(n), divider.Magic), divider.Shift);
+      quotient = vcombine_u16(vmovn_u32(lo), vmovn_u32(hi));
+    }
     // Quotients up to 32768: unsigned saturation to 255 is the clamp.
-    const uint8x8_t q = vqmovn_u16(vcombine_u16(vmovn_u32(lo), vmovn_u32(hi)));
-    return vbic_u8(q, vmovn_u16(opposite));
+    return vbic_u8(vqmovn_u16(quotient), vmovn_u16(opposite));
   }
 }
 
 template <EDivide Mode>
-void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLaneDivider& divider)
+void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLaneDivision& division)
 {
+  const TLaneDivider divider = MakeLaneDivider(division);
   const TResidues k = MakeResidues(a);
   int16x8_t w[9];
   for (int i = 0; i < 9; ++i) w[i] = vdupq_n_s16(a.Weights[i]);
@@ -91,11 +85,9 @@ void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLane
 
 void RunNeon(const TFilterArgs& a)
 {
-  const std::int16_t e = LowDivisor(a);
-  if (e == 0)
-    FilterRows<EDivide::None>(a, TDivider{}, TLaneDivider{});
-  else
-    FilterRows<EDivide::General>(a, MakeDivider(e), MakeLaneDivider(e));
+  RunByDivision(a, [&a](auto mode, const TDivider& scalar, const TLaneDivision& lanes) {
+    FilterRows<decltype(mode)::value>(a, scalar, lanes);
+  });
 }
 
 }  // namespace
