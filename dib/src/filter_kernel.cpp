@@ -18,18 +18,11 @@ extern const TFilterKernel kNeonFilter;
 
 namespace {
 
-// Rows are worked in storage order; Divide is chosen once per call.
+// Divide is chosen once per call.
 template <bool Divide>
 void FilterRows(const TFilterArgs& a, const TDivider& divider)
 {
-  const TResidues k = MakeResidues(a);
-  const std::size_t stride = std::size_t(a.Width) * 4;
-  const std::size_t end = (std::size_t(a.Width) - 1) * 4;
-  for (std::int32_t row = 1; row < a.Height - 1; ++row) {
-    const std::uint8_t* mid = a.Src + row * stride;
-    std::uint8_t* out = a.Dst + row * stride;
-    for (std::size_t x = 4; x < end; x += 4) FilterPixel<Divide>(mid + stride, mid, mid - stride, out, x, k, divider);
-  }
+  WalkInnerRows<0, Divide>(a, divider, [](auto...) {});
 }
 
 void RunScalar(const TFilterArgs& a)

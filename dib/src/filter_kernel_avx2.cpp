@@ -41,35 +41,28 @@ template <EDivide Mode>
 void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLaneDivision& division)
 {
   const TLaneDivider divider(division);
-  const TResidues k = MakeResidues(a);
   __m256i w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_epi16(a.Weights[i]);
   const __m128i bias4 = _mm_setr_epi16(a.Bias[0], a.Bias[1], a.Bias[2], 0, a.Bias[0], a.Bias[1], a.Bias[2], 0);
   const __m256i bias = _mm256_broadcastsi128_si256(bias4);
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const std::size_t stride = std::size_t(a.Width) * 4;
-  const std::size_t end = (std::size_t(a.Width) - 1) * 4;
-  for (std::int32_t row = 1; row < a.Height - 1; ++row) {
-    const std::uint8_t* mid = a.Src + row * stride;
-    const std::uint8_t* above = mid + stride;
-    const std::uint8_t* below = mid - stride;
-    std::uint8_t* out = a.Dst + row * stride;
-    std::size_t x = 4;
-    // Four inner pixels at x; the right-hand taps read up to the row's end.
-    for (; x + 16 <= end; x += 16) {
-      __m256i sum = bias;
-      const auto tap = [&](const std::uint8_t* p, int i) {
-        const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-        sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(v, w[i]));
-      };
-      tap(above + x - 4, 0), tap(above + x, 1), tap(above + x + 4, 2);
-      tap(mid + x - 4, 3), tap(mid + x, 4), tap(mid + x + 4, 5);
-      tap(below + x - 4, 6), tap(below + x, 7), tap(below + x + 4, 8);
-      const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_blendv_epi8(Channels<Mode>(sum, divider), own, alpha));
-    }
-    for (; x < end; x += 4) FilterPixel<Mode != EDivide::None>(above, mid, below, out, x, k, scalarDivider);
-  }
+  // Four inner pixels at x; the right-hand taps read up to the row's end.
+  WalkInnerRows<4, Mode != EDivide::None>(
+      a, scalarDivider,
+      [&](const std::uint8_t* above, const std::uint8_t* mid, const std::uint8_t* below, std::uint8_t* out,
+          std::size_t x) {
+        __m256i sum = bias;
+        const auto tap = [&](const std::uint8_t* p, int i) {
+          const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+          sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(v, w[i]));
+        };
+        tap(above + x - 4, 0), tap(above + x, 1), tap(above + x + 4, 2);
+        tap(mid + x - 4, 3), tap(mid + x, 4), tap(mid + x + 4, 5);
+        tap(below + x - 4, 6), tap(below + x, 7), tap(below + x + 4, 8);
+        const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_blendv_epi8(Channels<Mode>(sum, divider), own, alpha));
+      });
 }
 
 void RunAvx2(const TFilterArgs& a)

@@ -53,34 +53,26 @@ template <EDivide Mode>
 void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLaneDivision& division)
 {
   const TLaneDivider divider = MakeLaneDivider(division);
-  const TResidues k = MakeResidues(a);
   int16x8_t w[9];
   for (int i = 0; i < 9; ++i) w[i] = vdupq_n_s16(a.Weights[i]);
-  const std::size_t stride = std::size_t(a.Width) * 4;
-  const std::size_t end = (std::size_t(a.Width) - 1) * 4;
-  for (std::int32_t row = 1; row < a.Height - 1; ++row) {
-    const std::uint8_t* mid = a.Src + row * stride;
-    const std::uint8_t* above = mid + stride;
-    const std::uint8_t* below = mid - stride;
-    std::uint8_t* out = a.Dst + row * stride;
-    std::size_t x = 4;
-    // Eight inner pixels at x; the right-hand taps read up to the row's end.
-    for (; x + 32 <= end; x += 32) {
-      int16x8_t sum[3] = {vdupq_n_s16(a.Bias[0]), vdupq_n_s16(a.Bias[1]), vdupq_n_s16(a.Bias[2])};
-      const auto tap = [&](const std::uint8_t* p, int i) {
-        const uint8x8x4_t v = vld4_u8(p);
-        for (int ch = 0; ch < 3; ++ch) sum[ch] = vmlaq_s16(sum[ch], vreinterpretq_s16_u16(vmovl_u8(v.val[ch])), w[i]);
-      };
-      tap(above + x - 4, 0), tap(above + x, 1), tap(above + x + 4, 2);
-      tap(mid + x - 4, 3), tap(mid + x, 4), tap(mid + x + 4, 5);
-      tap(below + x - 4, 6), tap(below + x, 7), tap(below + x + 4, 8);
-      uint8x8x4_t result;
-      for (int ch = 0; ch < 3; ++ch) result.val[ch] = Channel<Mode>(sum[ch], divider);
-      result.val[3] = vld4_u8(mid + x).val[3];
-      vst4_u8(out + x, result);
-    }
-    for (; x < end; x += 4) FilterPixel<Mode != EDivide::None>(above, mid, below, out, x, k, scalarDivider);
-  }
+  // Eight inner pixels at x; the right-hand taps read up to the row's end.
+  WalkInnerRows<8, Mode != EDivide::None>(
+      a, scalarDivider,
+      [&](const std::uint8_t* above, const std::uint8_t* mid, const std::uint8_t* below, std::uint8_t* out,
+          std::size_t x) {
+        int16x8_t sum[3] = {vdupq_n_s16(a.Bias[0]), vdupq_n_s16(a.Bias[1]), vdupq_n_s16(a.Bias[2])};
+        const auto tap = [&](const std::uint8_t* p, int i) {
+          const uint8x8x4_t v = vld4_u8(p);
+          for (int ch = 0; ch < 3; ++ch) sum[ch] = vmlaq_s16(sum[ch], vreinterpretq_s16_u16(vmovl_u8(v.val[ch])), w[i]);
+        };
+        tap(above + x - 4, 0), tap(above + x, 1), tap(above + x + 4, 2);
+        tap(mid + x - 4, 3), tap(mid + x, 4), tap(mid + x + 4, 5);
+        tap(below + x - 4, 6), tap(below + x, 7), tap(below + x + 4, 8);
+        uint8x8x4_t result;
+        for (int ch = 0; ch < 3; ++ch) result.val[ch] = Channel<Mode>(sum[ch], divider);
+        result.val[3] = vld4_u8(mid + x).val[3];
+        vst4_u8(out + x, result);
+      });
 }
 
 void RunNeon(const TFilterArgs& a)

@@ -84,6 +84,29 @@ inline TResidues MakeResidues(const TFilterArgs& a)
   return k;
 }
 
+// Walks the inner rows in storage order. On each row, block(above, mid,
+// below, out, x) works Pixels pixels from byte offset x on for as long as
+// their right-hand taps stay inside the row, and FilterPixel works the rest.
+// Rows are stored bottom-up, so the row above as the picture is seen is the
+// next stored row.
+template <std::size_t Pixels, bool Divide, class Block>
+inline void WalkInnerRows(const TFilterArgs& a, const TDivider& divider, Block block)
+{
+  const TResidues k = MakeResidues(a);
+  const std::size_t stride = std::size_t(a.Width) * 4;
+  const std::size_t end = (std::size_t(a.Width) - 1) * 4;
+  for (std::int32_t row = 1; row < a.Height - 1; ++row) {
+    const std::uint8_t* mid = a.Src + row * stride;
+    const std::uint8_t* above = mid + stride;
+    const std::uint8_t* below = mid - stride;
+    std::uint8_t* out = a.Dst + row * stride;
+    std::size_t x = 4;
+    if constexpr (Pixels > 0)
+      for (; x + 4 * Pixels <= end; x += 4 * Pixels) block(above, mid, below, out, x);
+    for (; x < end; x += 4) FilterPixel<Divide>(above, mid, below, out, x, k, divider);
+  }
+}
+
 // e, the divisor's low 16 bits read as signed; 0 when there is no division
 // (d is 0, or only its high bits are set).
 inline std::int16_t LowDivisor(const TFilterArgs& a) { return static_cast<std::int16_t>(a.Divisor & 0xFFFF); }
