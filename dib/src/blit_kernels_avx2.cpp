@@ -42,8 +42,10 @@ inline __m256i BlendPairs(__m256i s, __m256i d, __m256i wLo, __m256i wHi, __m256
   return _mm256_add_epi8(_mm256_packs_epi16(lo, hi), _mm256_blendv_epi8(d, s, heavy));
 }
 
+inline __m256i ColourBits() { return _mm256_set1_epi32(static_cast<int>(kColourBits)); }
+
 // Weight pairs (w, 255 - w) for blue, green, red and (0, 0) for alpha, from
-// weight bytes spread by pshufb as (w, w) and (0, 0).
+// weight bytes spread as (w, w) and (0, 0).
 inline __m256i PairUp(__m256i spread) { return _mm256_xor_si256(spread, _mm256_set1_epi64x(0x0000FF00FF00FF00ll)); }
 
 inline __m256i ConstPairs(std::uint8_t o)
@@ -54,32 +56,19 @@ inline __m256i ConstPairs(std::uint8_t o)
 // `heavy` for a fixed weight o: blue, green and red when o >= 128.
 inline __m256i ConstHeavy(std::uint8_t o) { return _mm256_set1_epi32(o >= 128 ? 0x00808080 : 0); }
 
-// pshufb indices copying byte k of each pixel into its blue, green and red
-// bytes and clearing its alpha byte: `heavy` from a per-pixel weight.
-inline __m256i SpreadInPlace(int k)
+// Eight pixels blended with a weight of their own: byte k of each pixel of w
+// is that pixel's weight. One pshufb spreads it over the pixel's blue, green
+// and red bytes, clearing alpha: (w, w, w, 0) is at once `heavy` and, unpacked
+// with its complement (255 - w, 255 - w, 255 - w, 0), the weight pairs.
+template <int K>
+inline __m256i BlendPerPixel(__m256i s, __m256i d, __m256i w)
 {
-  const char a = static_cast<char>(k), b = static_cast<char>(k + 4), c = static_cast<char>(k + 8),
-             e = static_cast<char>(k + 12), z = -128;
-  return _mm256_setr_epi8(a, a, a, z, b, b, b, z, c, c, c, z, e, e, e, z, a, a, a, z, b, b, b, z, c, c, c, z, e, e, e,
-                          z);
+  constexpr char a = K, b = K + 4, c = K + 8, e = K + 12, z = -128;
+  const __m256i spread = _mm256_shuffle_epi8(w, _mm256_setr_epi8(a, a, a, z, b, b, b, z, c, c, c, z, e, e, e, z, a, a,
+                                                                 a, z, b, b, b, z, c, c, c, z, e, e, e, z));
+  const __m256i rest = _mm256_xor_si256(spread, ColourBits());
+  return BlendPairs(s, d, _mm256_unpacklo_epi8(spread, rest), _mm256_unpackhi_epi8(spread, rest), spread);
 }
-
-// pshufb indices spreading byte k of each pixel into its blue, green and red
-// pairs, for pixels 0-1 (Low) and 2-3 (High) of each 128-bit half.
-inline __m256i SpreadLow(int k)
-{
-  const char a = static_cast<char>(k), b = static_cast<char>(k + 4), z = -128;
-  return _mm256_setr_epi8(a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z, a, a, a, a, a, a, z, z, b, b, b, b, b, b, z,
-                          z);
-}
-inline __m256i SpreadHigh(int k)
-{
-  const char a = static_cast<char>(k + 8), b = static_cast<char>(k + 12), z = -128;
-  return _mm256_setr_epi8(a, a, a, a, a, a, z, z, b, b, b, b, b, b, z, z, a, a, a, a, a, a, z, z, b, b, b, b, b, b, z,
-                          z);
-}
-
-inline __m256i ColourBits() { return _mm256_set1_epi32(static_cast<int>(kColourBits)); }
 
 // Rows follow each other downwards in memory, which the hardware prefetchers
 // pick up only late, so each turn may also prefetch the cache line one row
@@ -160,29 +149,27 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 
 void Masked(const TBlitArgs& a)
 {
-  const __m256i lo = SpreadLow(kAlpha), hi = SpreadHigh(kAlpha), in = SpreadInPlace(kAlpha);
   Rows8(
       a,
-      [lo, hi, in](const std::uint8_t* s, std::uint8_t* d) {
+      [](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
-        Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(vs, lo)), PairUp(_mm256_shuffle_epi8(vs, hi)),
-                            _mm256_shuffle_epi8(vs, in)));
+        Store(d, BlendPerPixel<kAlpha>(vs, Load(d), vs));
       },
       MaskedPixel);
 }
 
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 {
-  const __m256i o16 = _mm256_set1_epi32(o);
-  const __m256i lo = SpreadLow(0), hi = SpreadHigh(0), in = SpreadInPlace(0);
+  // o in the upper 16-bit lane of each pixel, whose lower byte is red and upper alpha.
+  const __m256i o16 = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(o) << 16));
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
   Rows8(
       a,
-      [o16, lo, hi, in](const std::uint8_t* s, std::uint8_t* d) {
+      [o16, alpha](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
-        // (a * o) >> 8 in the low byte of each pixel.
-        const __m256i w = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi32(vs, 24), o16), 8);
-        Store(d, BlendPairs(vs, Load(d), PairUp(_mm256_shuffle_epi8(w, lo)), PairUp(_mm256_shuffle_epi8(w, hi)),
-                            _mm256_shuffle_epi8(w, in)));
+        // (a * 256 * o) >> 16 = (a * o) >> 8 in byte 2 of each pixel, 0 in bytes 0 and 1.
+        const __m256i w = _mm256_mulhi_epu16(_mm256_and_si256(vs, alpha), o16);
+        Store(d, BlendPerPixel<2>(vs, Load(d), w));
       },
       [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
 }
