@@ -22,6 +22,8 @@
 
 #include <immintrin.h>
 
+#include <type_traits>
+
 #include "blit_kernels_pixel.h"
 
 namespace dib::kernels {
@@ -31,15 +33,22 @@ namespace {
 inline __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void Store(std::uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// Eight pixels blended from weight pairs, one pair per 16-bit lane in the order
-// of the unpacked bytes: wLo for pixels 0-1 (4-5), wHi for pixels 2-3 (6-7).
-// Where a byte of `heavy` has its top bit set (a weight of 128 or more) X is
-// the source byte, elsewhere the destination byte.
-inline __m256i BlendPairs(__m256i s, __m256i d, __m256i wLo, __m256i wHi, __m256i heavy)
+// R >> 8 of eight pixels from weight pairs, one pair per 16-bit lane in the
+// order of the unpacked bytes: wLo for pixels 0-1 (4-5), wHi for pixels 2-3
+// (6-7). The blend is this plus X.
+inline __m256i ShiftedSums(__m256i s, __m256i d, __m256i wLo, __m256i wHi)
 {
   const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(s, d), wLo), 8);
   const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(s, d), wHi), 8);
-  return _mm256_add_epi8(_mm256_packs_epi16(lo, hi), _mm256_blendv_epi8(d, s, heavy));
+  return _mm256_packs_epi16(lo, hi);
+}
+
+// Eight pixels blended from weight pairs. Where a byte of `heavy` has its top
+// bit set (a weight of 128 or more) X is the source byte, elsewhere the
+// destination byte.
+inline __m256i BlendPairs(__m256i s, __m256i d, __m256i wLo, __m256i wHi, __m256i heavy)
+{
+  return _mm256_add_epi8(ShiftedSums(s, d, wLo, wHi), _mm256_blendv_epi8(d, s, heavy));
 }
 
 inline __m256i ColourBits() { return _mm256_set1_epi32(static_cast<int>(kColourBits)); }
@@ -53,8 +62,19 @@ inline __m256i ConstPairs(std::uint8_t o)
   return PairUp(_mm256_set1_epi64x(static_cast<long long>(0x0000010101010101ull * o)));
 }
 
-// `heavy` for a fixed weight o: blue, green and red when o >= 128.
-inline __m256i ConstHeavy(std::uint8_t o) { return _mm256_set1_epi32(o >= 128 ? 0x00808080 : 0); }
+// `heavy` for a fixed weight o >= 128: blue, green and red.
+inline __m256i ConstHeavy() { return _mm256_set1_epi32(0x00808080); }
+
+// With a fixed weight below 128, X is the destination in every byte; the
+// kernels with a fixed weight run one loop for either case.
+template <class Body>
+inline void ByWeight(std::uint8_t o, Body body)
+{
+  if (o >= 128)
+    body(std::true_type{});
+  else
+    body(std::false_type{});
+}
 
 // Eight pixels blended with a weight of their own: byte k of each pixel of w
 // is that pixel's weight. One pshufb spreads it over the pixel's blue, green
@@ -141,10 +161,19 @@ void Alpha(const TBlitArgs& a)
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
-  const __m256i w = ConstPairs(o), heavy = ConstHeavy(o);
-  Rows8(
-      a, [w, heavy](const std::uint8_t* s, std::uint8_t* d) { Store(d, BlendPairs(Load(s), Load(d), w, w, heavy)); },
-      [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
+  const __m256i w = ConstPairs(o);
+  ByWeight(o, [&](auto heavy) {
+    Rows8(
+        a,
+        [w](const std::uint8_t* s, std::uint8_t* d) {
+          const __m256i vs = Load(s), vd = Load(d);
+          if constexpr (decltype(heavy)::value)
+            Store(d, BlendPairs(vs, vd, w, w, ConstHeavy()));
+          else
+            Store(d, _mm256_add_epi8(ShiftedSums(vs, vd, w, w), vd));
+        },
+        [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
+  });
 }
 
 void Masked(const TBlitArgs& a)
@@ -190,18 +219,23 @@ void Transparent(const TBlitArgs& a, std::uint32_t key)
 void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  const __m256i w = ConstPairs(o), heavy = ConstHeavy(o);
-  Rows8(
-      a,
-      [key24, w, heavy](const std::uint8_t* s, std::uint8_t* d) {
-        const __m256i vs = Load(s);
-        const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(vs, ColourBits()), key24);
-        // Eight key pixels, as round a sprite's shape, leave the destination as it is.
-        if (_mm256_movemask_epi8(keyed) == -1) return;
-        const __m256i vd = Load(d);
-        Store(d, _mm256_blendv_epi8(BlendPairs(vs, vd, w, w, heavy), vd, keyed));
-      },
-      [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
+  const __m256i w = ConstPairs(o);
+  ByWeight(o, [&](auto heavy) {
+    Rows8(
+        a,
+        [key24, w](const std::uint8_t* s, std::uint8_t* d) {
+          const __m256i vs = Load(s);
+          const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(vs, ColourBits()), key24);
+          // Eight key pixels, as round a sprite's shape, leave the destination as it is.
+          if (_mm256_movemask_epi8(keyed) == -1) return;
+          const __m256i vd = Load(d);
+          if constexpr (decltype(heavy)::value)
+            Store(d, _mm256_blendv_epi8(BlendPairs(vs, vd, w, w, ConstHeavy()), vd, keyed));
+          else  // X = d: a key pixel adds nothing to its destination.
+            Store(d, _mm256_add_epi8(_mm256_andnot_si256(keyed, ShiftedSums(vs, vd, w, w)), vd));
+        },
+        [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
+  });
 }
 
 }  // namespace
