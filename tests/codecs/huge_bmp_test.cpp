@@ -2,19 +2,78 @@
 // limit: 2^26 pixels make rows of 2^28 bytes, past what a 32-bit stride
 // product holds. The files are made sparse in the test and mapped, so their
 // 256 MB cost no disk space.
+//
+// This file replaces the global operator new and delete (every form but the
+// aligned ones, which keep the library's own pair) for the whole test program,
+// so that a test can make the allocator refuse large blocks as a system short
+// of memory would, on every build and under emulation alike. The forms
+// allocate with malloc and free with free, so the sanitizers see matching
+// pairs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <new>
 #include <string>
 
 #include "test_support.h"
+
+namespace {
+
+// Blocks of more bytes than this are refused; no limit but while a
+// TRefusalAbove lives.
+std::atomic<std::size_t> gRefuseAbove{std::numeric_limits<std::size_t>::max()};
+std::atomic<std::size_t> gRefused{0};
+
+class TRefusalAbove {
+ public:
+  explicit TRefusalAbove(std::size_t bytes) { gRefuseAbove = bytes; }
+  ~TRefusalAbove() { gRefuseAbove = std::numeric_limits<std::size_t>::max(); }
+  TRefusalAbove(const TRefusalAbove&) = delete;
+  TRefusalAbove& operator=(const TRefusalAbove&) = delete;
+};
+
+void* Allocate(std::size_t size)
+{
+  if (size > gRefuseAbove.load(std::memory_order_relaxed)) {
+    ++gRefused;
+    throw std::bad_alloc();
+  }
+  for (;;) {
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void* AllocateOrNull(std::size_t size) noexcept
+{
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
@@ -96,44 +155,28 @@ TEST(HugeBmp, TwoToTheTwentySixWideIsRefused)
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 // Memory the system refuses is reported as the decoder's error, not as
-// std::bad_alloc. A child process with a small address-space limit decodes the
-// file (the sanitizers reserve far more address space than any such limit).
+// std::bad_alloc: the file's 2^28 bytes of pixels are asked for while the
+// allocator refuses anything above 64 MB.
 TEST(HugeBmp, MemoryTheSystemRefusesIsACodecError)
 {
   const THugeBmp file(kWidth - 1);
   ASSERT_FALSE(file.Bytes().empty());
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Room for what is mapped already and some more, not for 256 MB of pixels.
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    std::size_t mapped = 0;
-    if (std::FILE* status = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(status, "%zu", &mapped) != 1) mapped = 0;
-      std::fclose(status);
-    }
-    limit.rlim_cur = mapped * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
-    setrlimit(RLIMIT_AS, &limit);
-    int code = 1;
+  const std::size_t refusedBefore = gRefused.load();
+  std::string message;
+  {
+    const TRefusalAbove refusal(std::size_t{64} << 20);
     try {
       DecodeBmp(file.Bytes());
-      code = 2;
-    } catch (const ECodecError&) {
-      code = 0;
-    } catch (...) {
-      code = 3;
+      message = "decoded after all";
+    } catch (const ECodecError& e) {
+      message = e.what();
+    } catch (const std::exception& e) {
+      message = std::string("escaped: ") + e.what();
     }
-    _exit(code);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: decoded after all, 3: another exception escaped";
+  EXPECT_GT(gRefused.load(), refusedBefore) << "the decoder asked for no large block";
+  EXPECT_EQ(message, "BMP: not enough memory for the decoded picture");
 }
-#endif
 
 }  // namespace

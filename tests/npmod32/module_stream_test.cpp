@@ -146,6 +146,8 @@ TEST(ModuleStream, TakesOnlyS3MAndXMByContent)
       {"a tone XM", songgen::WriteXM(testmod::ToneSong({0}, {64})), true},
       {"a 6-channel MOD with samples without data", testmod::ModWithoutSampleData(), false},
       {"a DIGI Booster module without channels", testmod::DigiWithoutChannels(), false},
+      {"an S3M without channels", songgen::WriteS3M(testmod::SongWithoutChannels()), false},
+      {"an XM without channels", songgen::WriteXM(testmod::SongWithoutChannels()), false},
       {"an XM signature one byte late", lateSignature, false},
       {"an S3M that libxmp reads as another format", songgen::WriteS3M(impulse), false},
       {"nothing", {}, false},

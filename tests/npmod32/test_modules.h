@@ -102,6 +102,18 @@ inline std::vector<std::uint8_t> DigiWithoutChannels()
   return digi;
 }
 
+// The tone song with no channel at all, whose first order names a pattern the
+// file does not hold: libxmp starts it at a tempo of 0, and on 64-bit ARM its
+// mixer then clears far past its buffer.
+inline songgen::TSong SongWithoutChannels()
+{
+  songgen::TSong song = ToneSong({9, 0}, {64});
+  song.Channels = 0;
+  song.ChannelPan.clear();
+  song.Patterns = {songgen::TPattern(0)};
+  return song;
+}
+
 // An S3M of the tone song whose header gives the tempo and the speed asked.
 inline std::vector<std::uint8_t> S3MWithTiming(int tempo, int speed)
 {

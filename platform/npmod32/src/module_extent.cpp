@@ -50,6 +50,15 @@ std::uint64_t S3MExtent(const TReader& r)
   const std::uint64_t patternTable = instrumentTable + 2 * std::uint64_t{*instruments};
   std::uint64_t extent = patternTable + 2 * std::uint64_t{*patterns} + (*defaultPan == 252 ? 32 : 0);
   if (!r.Has(0, extent)) return kBrokenLayout;
+  // A module with no channel at all is refused: it has nothing to play, and
+  // libxmp 4.5.0 starts one whose first order names no pattern at a tempo and
+  // speed of 0. Its tick length is then a division by zero converted to int:
+  // INT_MIN on x86-64 (frames without samples), INT_MAX on 64-bit ARM, where
+  // the mixer goes on to clear 2^64 - 8 bytes of its buffer and faults. libxmp
+  // counts every channel whose setting is not 255.
+  bool anyChannel = false;
+  for (std::uint64_t c = 0; c < 32; ++c) anyChannel = anyChannel || *r.U8(0x40 + c) != 255;
+  if (!anyChannel) return kBrokenLayout;
 
   for (std::uint32_t i = 0; i < *instruments; ++i) {
     const std::uint64_t at = std::uint64_t{*r.U16(instrumentTable + 2 * i)} * 16;
@@ -78,8 +87,10 @@ std::uint64_t S3MExtent(const TReader& r)
 std::uint64_t XMExtent(const TReader& r)
 {
   const auto headerSize = r.U32(60);
-  const auto patterns = r.U16(70), instruments = r.U16(72);
-  if (!headerSize || !patterns || !instruments || *patterns > 256 || *instruments > 128) return kBrokenLayout;
+  // No channel: refused for libxmp's sake, as in S3MExtent.
+  const auto channels = r.U16(68), patterns = r.U16(70), instruments = r.U16(72);
+  if (!headerSize || !channels || !patterns || !instruments || *channels == 0 || *patterns > 256 || *instruments > 128)
+    return kBrokenLayout;
   std::uint64_t at = 60 + std::uint64_t{*headerSize};
   for (std::uint32_t i = 0; i < *patterns; ++i) {
     const auto headerLength = r.U32(at);

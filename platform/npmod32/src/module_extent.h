@@ -9,7 +9,8 @@
 //   headers describe (header tables, sample headers, patterns, sample data).
 //   A complete file's extent is at most its size.
 // - For a file of either kind whose headers themselves are cut off or
-//   inconsistent, it returns kBrokenLayout; for any other file, kNotTracked.
+//   inconsistent, or that has no channel (which libxmp mishandles, see the
+//   source), it returns kBrokenLayout; for any other file, kNotTracked.
 // - TrackedKind tells the two kinds apart by the same signatures.
 #pragma once
 
