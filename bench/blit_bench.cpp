@@ -33,6 +33,7 @@
 #include "dib/blit_kernels.h"
 #include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
+#include "figure_reporter.h"
 #include "support/blit_routines.h"
 
 namespace {
@@ -629,38 +630,6 @@ void Bench(benchmark::State& state, const TEntry* e)
 // ---------------------------------------------------------------------------
 // Ratios from the medians.
 
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Plain text, so that the output can be kept as it is.
-  TRatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      auto it = run.counters.find("Mpix/s");
-      if ((single || median) && it != run.counters.end()) Rates[run.run_name.function_name] = it->second.value;
-    }
-  }
-
-  double Rate(const std::string& name) const
-  {
-    auto it = Rates.find(name);
-    return it == Rates.end() ? 0.0 : it->second;
-  }
-  // The fastest of the entries of a group whose path starts with prefix.
-  double Best(const std::string& group, const std::string& prefix) const
-  {
-    double best = 0;
-    for (const auto& [name, rate] : Rates)
-      if (name.starts_with(group + prefix)) best = std::max(best, rate);
-    return best;
-  }
-
-  std::map<std::string, double> Rates;
-};
-
 void Cell(double v)
 {
   if (v > 0)
@@ -677,7 +646,7 @@ void RatioCell(double a, double b)
     std::printf(" - |");
 }
 
-void PrintTable(const TRatioReporter& rep)
+void PrintTable(const bench::TFigureReporter& rep)
 {
   const std::vector<TPath> paths = Paths();
   const std::string program = dib::InstructionSetName(dib::ActiveInstructionSet());
@@ -692,9 +661,9 @@ void PrintTable(const TRatioReporter& rep)
   auto row = [&](const std::string& routine, TSize s, bool withMemcpy) {
     const std::string g = routine + "/" + SizeName(s) + "/";
     std::printf("| %s | %s |", routine.c_str(), SizeName(s).c_str());
-    for (const TPath& p : paths) Cell(rep.Rate(g + p.Name));
-    const double ours = rep.Rate(g + program), px = rep.Best(g, "pixman"), sdl = rep.Best(g, "sdl2"),
-                 mc = withMemcpy ? rep.Rate(g + "memcpy") : 0;
+    for (const TPath& p : paths) Cell(rep.Figure(g + p.Name));
+    const double ours = rep.Figure(g + program), px = rep.Largest(g + "pixman"), sdl = rep.Largest(g + "sdl2"),
+                 mc = withMemcpy ? rep.Figure(g + "memcpy") : 0;
     Cell(px), Cell(sdl), Cell(mc), RatioCell(ours, px), RatioCell(ours, sdl), RatioCell(mc, ours);
     std::printf("\n");
   };
@@ -713,19 +682,20 @@ void PrintTable(const TRatioReporter& rep)
       if (!HasPixmanTarget(r)) continue;
       for (TSize s : {kSizes[0], kSizes[2]}) {
         const std::string g = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
-        const double x = rep.Rate(g + path) / rep.Best(g, "pixman");
+        const double x = rep.Figure(g + path) / rep.Largest(g + "pixman");
         std::printf("  %-20s %-8s >= %.0fx pixman: %.2fx  %s\n", RoutineName(r), SizeName(s).c_str(), target, x,
                     verdict(x >= target));
       }
     }
     if (path != program) continue;
     const std::string f = "Frame/" + SizeName(kViewport) + "/";
-    const double fp = rep.Rate(f + path) / rep.Best(f, "pixman"), fs = rep.Rate(f + path) / rep.Best(f, "sdl2");
+    const double fp = rep.Figure(f + path) / rep.Largest(f + "pixman"),
+                 fs = rep.Figure(f + path) / rep.Largest(f + "sdl2");
     std::printf("  %-29s >= 3x pixman: %.2fx  %s\n", "Frame", fp, verdict(fp >= 3.0));
     std::printf("  %-29s >= 25x SDL2:  %.2fx  %s\n", "Frame", fs, verdict(fs >= 25.0));
     for (const char* name : {"Copy", "Transparent"}) {
       const std::string g = std::string(name) + "/64x64/";
-      const double x = rep.Rate(g + "memcpy") / rep.Rate(g + path);
+      const double x = rep.Figure(g + "memcpy") / rep.Figure(g + path);
       std::printf("  %-29s memcpy / ours <= 1.3: %.2f  %s\n", (std::string(name) + " 64x64").c_str(), x,
                   verdict(x <= 1.3));
     }
@@ -741,7 +711,7 @@ int main(int argc, char** argv)
   static const std::vector<TEntry> entries = Entries();
   CheckPictures(entries);
   for (const TEntry& e : entries) benchmark::RegisterBenchmark(e.Name.c_str(), Bench, &e);
-  TRatioReporter reporter;
+  bench::TFigureReporter reporter(&bench::Mpixels);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintTable(reporter);
   benchmark::Shutdown();

@@ -24,6 +24,7 @@
 #include "app/form1.h"
 #include "app/headless_run.h"
 #include "dib/kernel_choice.h"
+#include "figure_reporter.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -116,24 +117,6 @@ void BM_MemcpyViewport(benchmark::State& state)
   }
 }
 
-class TSummary : public benchmark::ConsoleReporter {
- public:
-  // Plain text, so that the output can be kept as it is.
-  TSummary() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (single || median)
-        Micros[run.run_name.function_name] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
-    }
-  }
-  std::map<std::string, double> Micros;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -152,13 +135,13 @@ int main(int argc, char** argv)
   benchmark::RegisterBenchmark("Compose", BM_Compose)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("CopyToWindow", BM_CopyToWindow)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("MemcpyViewport", BM_MemcpyViewport)->Unit(benchmark::kMicrosecond);
-  TSummary summary;
+  bench::TFigureReporter summary(&bench::WallMicros);
   benchmark::RunSpecifiedBenchmarks(&summary);
-  const double step = summary.Micros["FrameStep"];
+  const double step = summary.Figure("FrameStep");
   std::printf("\nKernels: %s. Medians (or single runs), wall time per call:\n",
               dib::InstructionSetName(dib::ActiveInstructionSet()));
   for (const char* name : {"FrameStep", "Compose", "CopyToWindow", "MemcpyViewport"})
-    std::printf("  %-15s %7.1f us\n", name, summary.Micros[name]);
+    std::printf("  %-15s %7.1f us\n", name, summary.Figure(name));
   std::printf("Target: whole frame step <= %.0f us: %.1f us  %s\n", kTargetMicroseconds, step,
               step > 0 && step <= kTargetMicroseconds ? "met" : "NOT met");
   benchmark::Shutdown();

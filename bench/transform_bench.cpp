@@ -32,6 +32,7 @@
 #include "dib/detail/render_kernel.h"
 #include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
+#include "figure_reporter.h"
 
 namespace {
 
@@ -362,37 +363,7 @@ void Bench(benchmark::State& state, const TEntry* e)
   }
 }
 
-class TReporter : public benchmark::ConsoleReporter {
- public:
-  TReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (single || median)
-        Micros[run.run_name.function_name] =
-            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
-    }
-  }
-  double Time(const std::string& name) const
-  {
-    auto it = Micros.find(name);
-    return it == Micros.end() ? 0 : it->second;
-  }
-  // The fastest of a group's pixman set-ups.
-  double Pixman(const std::string& group) const
-  {
-    double best = 0;
-    for (const auto& [name, t] : Micros)
-      if (name.starts_with(group + "pixman") && (best == 0 || t < best)) best = t;
-    return best;
-  }
-  std::map<std::string, double> Micros;
-};
-
-void PrintTable(const TReporter& rep)
+void PrintTable(const bench::TFigureReporter& rep)
 {
   std::printf("\nMedians of CPU time in us; ratio = pixman's time (the faster set-up) / ours.\n\n| operation | size |");
   for (TInstructionSet s : Sets()) std::printf(" %s |", dib::InstructionSetName(s));
@@ -407,11 +378,11 @@ void PrintTable(const TReporter& rep)
   for (const std::string& g : groups) {
     const std::string op = g.substr(0, g.find('/')), size = g.substr(op.size() + 1, g.size() - op.size() - 2);
     std::printf("| %s | %s x %s |", op.c_str(), size.c_str(), size.c_str());
-    for (TInstructionSet s : Sets()) std::printf(" %.1f |", rep.Time(g + dib::InstructionSetName(s)));
-    const double px = rep.Pixman(g);
-    std::printf(" %.1f | %.1f |", rep.Time(g + "surface"), px);
-    for (TInstructionSet s : Sets()) std::printf(" %.2f |", px / rep.Time(g + dib::InstructionSetName(s)));
-    std::printf(" %.2f |\n", px / rep.Time(g + "surface"));
+    for (TInstructionSet s : Sets()) std::printf(" %.1f |", rep.Figure(g + dib::InstructionSetName(s)));
+    const double px = rep.Smallest(g + "pixman");
+    std::printf(" %.1f | %.1f |", rep.Figure(g + "surface"), px);
+    for (TInstructionSet s : Sets()) std::printf(" %.2f |", px / rep.Figure(g + dib::InstructionSetName(s)));
+    std::printf(" %.2f |\n", px / rep.Figure(g + "surface"));
   }
   std::printf("\nTargets (every SIMD path; the SSE2 one is what a processor without AVX2 runs):\n");
   for (TInstructionSet s : Sets()) {
@@ -419,7 +390,7 @@ void PrintTable(const TReporter& rep)
     for (const std::string& g : groups) {
       const bool filter = g.starts_with("Filter/");
       const double target = filter ? 10 : 2;
-      const double x = rep.Pixman(g) / rep.Time(g + dib::InstructionSetName(s));
+      const double x = rep.Smallest(g + "pixman") / rep.Figure(g + dib::InstructionSetName(s));
       std::printf("  %-6s %-24s >= %2.0fx pixman: %6.2fx  %s\n", dib::InstructionSetName(s), g.c_str(), target, x,
                   x >= target ? "met" : "NOT met");
     }
@@ -436,7 +407,7 @@ int main(int argc, char** argv)
   CheckPictures(entries);
   for (const TEntry& e : entries)
     benchmark::RegisterBenchmark(e.Name.c_str(), Bench, &e)->Unit(benchmark::kMicrosecond);
-  TReporter reporter;
+  bench::TFigureReporter reporter(&bench::CpuMicros);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintTable(reporter);
   benchmark::Shutdown();
