@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/row_stride.h"
+
 namespace dib {
 
 // The part of a surface that Render8Bit shows: columns SrcX .. SrcX + Width - 1
@@ -27,8 +29,12 @@ struct TIndexRegion {
 bool ClipIndexRegion(std::uint16_t surfaceWidth, std::uint16_t surfaceHeight, std::uint16_t srcX, std::uint16_t srcY,
                      std::int32_t w, std::int32_t h, TIndexRegion& region);
 
-// Bytes per index row: the width rounded up to a multiple of 4.
-constexpr std::int32_t IndexStride(std::int32_t width) { return (width + 3) & ~3; }
+// Bytes per index row: the row stride of an 8-bit bitmap, the width rounded
+// up to a multiple of 4.
+constexpr std::int32_t IndexStride(std::int32_t width)
+{
+  return static_cast<std::int32_t>(platform::RowStride(width, 8));
+}
 
 // The lookup cell of a pixel read as 0xAARRGGBB: the top six bits of red,
 // green and blue, red most significant; alpha takes no part.
