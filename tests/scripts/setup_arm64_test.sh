@@ -7,12 +7,8 @@
 # what apt would remove.
 set -uo pipefail
 SETUP=${SETUP:?path of scripts/setup-arm64}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-mkdir -m 777 "$work/calls"
+. "$(dirname "$0")/stand_ins.sh"
 cp "$SETUP" "$work/setup-arm64"
-fake() { printf '#!/bin/sh\n%s\n' "$2" >"$work/$1" && chmod 755 "$work/$1"; }
 calls="$work/calls"
 # qemu-user is the one missing package, and arm64 the missing architecture.
 fake dpkg-query '[ "$3" = qemu-user ] && [ -z "$ALL_PRESENT" ] && exit 1; echo "install ok installed"'

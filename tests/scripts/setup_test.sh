@@ -6,12 +6,8 @@
 # runs as the user nobody.
 set -uo pipefail
 SETUP=${SETUP:?path of scripts/setup}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-mkdir -m 777 "$work/calls"
+. "$(dirname "$0")/stand_ins.sh"
 cp "$SETUP" "$work/setup"
-fake() { printf '#!/bin/sh\n%s\n' "$2" >"$work/$1" && chmod 755 "$work/$1"; }
 # One package is missing: lintian.
 fake dpkg-query '[ "$3" = lintian ] && [ -z "$ALL_PRESENT" ] && exit 1; echo "install ok installed"'
 fake sudo 'echo "$*" >>'"$work/calls/sudo"'; echo "sudo: a password is required" >&2; exit 1'
