@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "mix_format.h"
+
 namespace npmod32 {
 namespace {
 

@@ -1,5 +1,6 @@
-// One plug-in instance: a module stream (module_stream.h) that decodes and
-// mixes the loaded module, and an SDL audio device whose callback pulls the mix.
+// One plug-in instance: a module stream whose helper process decodes and
+// mixes the loaded module (helper_stream.h), and an SDL audio device whose
+// callback pulls the mix.
 //
 // Contract:
 // - Construction joins SDL's audio subsystem (SDL counts the joins, so each
@@ -16,7 +17,9 @@
 //   waits for the lock longer than one buffer takes to mix.
 // - Load reads the whole file, refuses one that is missing, unreadable, empty,
 //   larger than kMaxModuleBytes, or not a complete S3M or XM module, and
-//   otherwise hands it to libxmp; on failure the instance holds no module.
+//   otherwise hands it to a new helper; on failure the instance holds no
+//   module. A helper that dies or hangs leaves the instance as a failed load
+//   does: silent and not ready, until the next Load.
 // - Play starts, or resumes after Stop, and repeats the module without end
 //   when looping; without looping the module plays once and IsPlaying turns
 //   false at its end, after which Play starts it again from the beginning.
@@ -24,19 +27,17 @@
 // - Seek takes milliseconds from the start; playback goes on from the start of
 //   the pattern that holds that time.
 // - Destruction closes the device (waiting for a callback in progress), then
-//   frees the module and the context.
+//   ends the helper.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "module_stream.h"
+#include "helper_stream.h"
 #include "parameters.h"
 
 namespace npmod32 {
-
-inline constexpr std::uint64_t kMaxModuleBytes = 64ull * 1024 * 1024;
 
 class TModulePlayer {
  public:
@@ -61,7 +62,7 @@ class TModulePlayer {
   void* window_ = nullptr;  // kept, never drawn into; it may be gone already
   bool audioJoined_ = false;
   SDL_AudioDeviceID device_ = 0;
-  TModuleStream stream_;  // guarded by the device lock once a device is open
+  THelperStream stream_;  // guarded by the device lock once a device is open
 };
 
 }  // namespace npmod32
