@@ -134,6 +134,8 @@ TEST(ModuleStream, TakesOnlyS3MAndXMByContent)
   impulse.Title = "IMPM tone";
   Bytes lateSignature = xm;  // an XM signature one byte in is no XM
   lateSignature.insert(lateSignature.begin(), ' ');
+  Bytes typeless = s3m;  // without the type byte libxmp's S3M test wants
+  typeless[0x1D] = 0;
   struct TCase {
     const char* Name;
     Bytes File;
@@ -150,9 +152,13 @@ TEST(ModuleStream, TakesOnlyS3MAndXMByContent)
       {"an XM without channels", songgen::WriteXM(testmod::SongWithoutChannels()), false},
       {"an XM signature one byte late", lateSignature, false},
       {"an S3M that libxmp reads as another format", songgen::WriteS3M(impulse), false},
+      {"an S3M without its type byte", typeless, false},
       {"nothing", {}, false},
   };
-  for (const TCase& c : cases) {
+  std::vector<TCase> all(std::begin(cases), std::end(cases));
+  const std::vector<testmod::TNamedFile> shapes = testmod::OctaMedShapes();
+  for (const testmod::TNamedFile& shape : shapes) all.push_back({shape.Name.c_str(), shape.Bytes, false});
+  for (const TCase& c : all) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(npmod32::IsPlayableModule(c.File), c.Taken);
     TModuleStream stream(true);
@@ -175,6 +181,8 @@ TEST(ModuleStream, TheCommittedReproducersAreTheseFixtures)
   EXPECT_EQ(testmod::ReadBytes(corpus / "mod-6chn-samples-without-data.mod"), testmod::ModWithoutSampleData());
   EXPECT_EQ(testmod::ReadBytes(corpus / "digi-without-channels.digi"), testmod::DigiWithoutChannels());
   EXPECT_EQ(testmod::ReadBytes(corpus / "s3m-tempo0-speed0.s3m"), testmod::S3MWithTiming(0, 0));
+  for (const testmod::TNamedFile& shape : testmod::OctaMedShapes())
+    EXPECT_EQ(testmod::ReadBytes(corpus / shape.Name), shape.Bytes) << shape.Name;
 }
 
 TEST(ModuleStream, ALoadThatFailsLetsTheOldModuleGo)

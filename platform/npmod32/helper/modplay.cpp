@@ -8,7 +8,6 @@
 // none to give and ORBITS_MODPLAY_UNCONFINED=1 says to run without one (the
 // tests under a user-mode emulator, which takes no filter).
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,8 +132,7 @@ int main(int argc, char** argv)
       }
       case THelperCommand::Crash:
         if (!faults) Quit(2);
-        ::raise(SIGSEGV);
-        Quit(2);
+        std::abort();
       case THelperCommand::Hang:
         if (!faults) Quit(2);
         Hang();

@@ -7,7 +7,7 @@
 //   Render  Size bytes of mix wanted; the reply gives the state after them
 //           and Size bytes follow it.
 //   Crash, Hang, Open (Size bytes of a path follow)   test faults: the helper
-//           crashes, never answers, or tries to open the file. It honours
+//           aborts, never answers, or tries to open the file. It honours
 //           them only when started with kFaultsArgument.
 //
 // Both sides run on one machine from one build, so the fields are in its own

@@ -1,6 +1,7 @@
 #include "helper_stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "mix_format.h"
@@ -30,9 +31,13 @@ bool THelperStream::Load(std::span<const std::uint8_t> file)
 {
   Lose();
   if (file.empty() || file.size() > kMaxModuleBytes || !HasCompleteLayout(file)) return false;
-  const std::string executable = HelperBeside(kHelperName);
+  std::string executable = HelperBeside(kHelperName);
   if (executable.empty()) return false;
   std::vector<std::string> arguments;
+  if (const char* launcher = std::getenv("ORBITS_MODPLAY_LAUNCHER"); launcher && *launcher) {
+    arguments.push_back(std::move(executable));
+    executable = launcher;
+  }
   if (loop_) arguments.emplace_back(kLoopArgument);
   if (faults_) arguments.emplace_back(kFaultsArgument);
   if (!helper_.Start(executable, arguments)) return false;

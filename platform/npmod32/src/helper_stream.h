@@ -16,6 +16,10 @@
 // - A helper that dies, hangs (no answer within kHelperHangMs) or breaks the
 //   protocol is ended and reaped; the stream is then Empty and silent, and
 //   the next Load starts a new helper. Nothing is reported.
+// - ORBITS_MODPLAY_LAUNCHER, when set, names a program that starts the
+//   helper (given as its first argument): the emulator that runs a cross
+//   build's tests. It gives no power that the environment does not give
+//   already (LD_PRELOAD does more).
 // - Not thread-safe: the owner serialises every call.
 #pragma once
 
