@@ -119,8 +119,9 @@ inline songgen::TSong SongWithoutChannels()
 // A file that the S3M layout check alone takes for a complete S3M (one
 // channel on, no orders, one empty instrument slot, no patterns) but whose
 // type byte at 0x1D is 0, not the 0x10 of libxmp's S3M test, and whose first
-// four bytes are an OctaMED signature ("MMD0".."MMD3"): libxmp's search goes
-// on past its S3M loader to the OctaMED test, which reads an expansion block
+// four bytes are an OctaMED signature ("MMD0".."MMD3"). Without the 0x1A at
+// 0x1C that the Scream Tracker 2 test wants, libxmp's search goes on past its
+// S3M loader and the ones after it to the OctaMED test, which reads an expansion block
 // at the big-endian offset in bytes 32..35 (the order and instrument counts:
 // 0x100), and at 44 bytes into it a title offset and length, and copies that
 // many bytes into a 64-byte buffer on its stack. `titleLength` is that length
@@ -132,7 +133,6 @@ inline std::vector<std::uint8_t> OctaMedShapedS3M(const char* signature, std::ui
   const auto put32be = [&file](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
   };
-  file[0x1C] = 0x1A;
   file[0x22] = 1;  // instruments: 1 (orders and patterns 0)
   std::copy_n("SCRM", 4, file.begin() + 0x2C);
   std::fill(file.begin() + 0x41, file.begin() + 0x60, 255);  // channel 0 on, the rest off
