@@ -129,8 +129,7 @@ TEST(HelperStream, AFailingHelperOnlySilencesTheMusic)
        SIGABRT},
       {"it opens a file", true, [&someFile](THelperStream& s) { s.InjectFault(THelperCommand::Open, someFile); },
        THelperEnd::TKind::Signalled, SIGSYS},
-      {"it hangs", true, [](THelperStream& s) { s.InjectFault(THelperCommand::Hang); }, THelperEnd::TKind::Signalled,
-       SIGKILL},
+      {"it hangs", true, [](THelperStream& s) { s.InjectFault(THelperCommand::Hang); }, THelperEnd::TKind::Ended, 0},
       {"it is killed", false, [](THelperStream& s) { ::kill(static_cast<pid_t>(s.HelperId()), SIGKILL); },
        THelperEnd::TKind::Signalled, SIGKILL},
       // A helper started as the product starts it takes no fault request.

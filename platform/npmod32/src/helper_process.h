@@ -16,8 +16,9 @@
 //   gone or the bytes do not all come within `timeoutMs`. WaitReadable tells,
 //   within `timeoutMs`, whether a Receive would find something (data, or the
 //   end of a helper that is gone).
-// - End kills the helper if it still runs and reaps it, so no zombie is left;
-//   Ended then tells how it ended. Destruction ends it.
+// - End kills the helper if it still runs and reaps it, so no zombie is left
+//   (one that has closed its end of the channel gets up to 0.1 s to finish
+//   first); Ended then tells how it ended. Destruction ends it.
 // - Not thread-safe: the owner serialises every call.
 //
 // The helper's side:
@@ -38,9 +39,9 @@
 namespace npmod32 {
 
 // How a helper ended: still running or never started, exited with a status,
-// or killed by a signal.
+// killed by a signal, or ended by End while it ran.
 struct THelperEnd {
-  enum class TKind { Running, Exited, Signalled } Kind = TKind::Running;
+  enum class TKind { Running, Exited, Signalled, Ended } Kind = TKind::Running;
   int Code = 0;  // the exit status or the signal number
 };
 
