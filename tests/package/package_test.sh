@@ -9,7 +9,7 @@
 BUILD=${BUILD:?the build folder}
 VERSION=${VERSION:?the project version}
 ID=io.github.orbits_intro.orbits
-need cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli man
+need cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli man hardening-check objdump
 
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 ||
   fail "cpack: $(cat "$WORK/cpack.log")"
@@ -32,6 +32,7 @@ sizes="16 24 32 48 64 128 256"
   echo usr/bin/orbits
   echo usr/lib/orbits/libnpmod32.so
   echo usr/lib/orbits/orbits
+  echo usr/lib/orbits/orbits-modplay
   echo usr/lib/orbits/song.s3m
   echo "usr/share/applications/$ID.desktop"
   echo usr/share/doc/orbits/changelog.gz
@@ -50,6 +51,24 @@ diff "$WORK/want" "$WORK/got" >"$WORK/diff" || fail "package contents differ: $(
 [ "$(readlink "$ROOT/usr/lib/orbits/song.s3m")" = ../../share/orbits/song.s3m ] || fail "song.s3m link"
 cmp -s "$ROOT/usr/lib/orbits/song.s3m" "$SOURCE/assets/music/song.s3m" || fail "the module link does not reach the soundtrack"
 [ -x "$ROOT/usr/lib/orbits/orbits" ] || fail "program not executable"
+[ -x "$ROOT/usr/lib/orbits/orbits-modplay" ] || fail "module helper not executable"
+
+# Debian's hardening on every shipped binary. Two of hardening-check's tests
+# cannot pass here, and are replaced: Debian 12's C start-up files carry no
+# control-flow protection marks, so the linker marks no program of this
+# release, whatever it is compiled with; the compiled code's landing pads
+# (endbr64) show the protection instead. And its fortify test asks for at
+# least one call checked at run time, which a binary whose every buffer size
+# the compiler can see or cannot know at all does not have: the program
+# has some, the plug-in and its helper none.
+for binary in orbits libnpmod32.so orbits-modplay; do
+  file="$ROOT/usr/lib/orbits/$binary"
+  options=(--nocfprotection)
+  [ "$binary" = orbits ] || options+=(--nofortify)
+  hardening-check "${options[@]}" "$file" >"$WORK/hardening.log" 2>&1 || fail "hardening-check: $(cat "$WORK/hardening.log")"
+  pads=$(objdump -d "$file" | grep -c endbr64 || true)
+  [ "$pads" -gt 0 ] || fail "$binary has no control-flow landing pads"
+done
 
 # Icons: PNGs of the size their folder names.
 for size in $sizes; do
