@@ -7,6 +7,7 @@
 #include <seccomp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "helper_process.h"
@@ -15,6 +16,10 @@ namespace npmod32 {
 
 TConfinement HelperConfine()
 {
+  // EINVAL: a kernel without seccomp, or QEMU's user-mode emulator, which
+  // takes no filter so that the program it runs cannot block the calls the
+  // emulator itself needs.
+  if (::prctl(PR_GET_SECCOMP) < 0 && errno == EINVAL) return TConfinement::Unavailable;
   scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
   if (!filter) return TConfinement::Failed;
   bool built = true;
@@ -24,9 +29,10 @@ TConfinement HelperConfine()
                    SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn)})
     allow(call);
   // The memory allocator and the C++ runtime.
-  for (int call : {SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise), SCMP_SYS(futex),
-                   SCMP_SYS(getrandom), SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(sched_yield),
-                   SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction)})
+  for (int call :
+       {SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise), SCMP_SYS(futex), SCMP_SYS(getrandom),
+        SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(sched_yield), SCMP_SYS(getpid), SCMP_SYS(gettid),
+        SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction), SCMP_SYS(sigaltstack)})
     allow(call);
   for (int call : {SCMP_SYS(mmap), SCMP_SYS(mprotect)})
     built = built && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1, SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
@@ -40,10 +46,7 @@ TConfinement HelperConfine()
   }
   const int loaded = seccomp_load(filter);
   seccomp_release(filter);
-  if (loaded == 0) return TConfinement::Confined;
-  // EINVAL: the kernel takes no filter (QEMU's user-mode emulator refuses
-  // every one, so that the program it runs cannot block the calls it needs).
-  return loaded == -EINVAL || loaded == -ENOSYS ? TConfinement::Unavailable : TConfinement::Failed;
+  return loaded == 0 ? TConfinement::Confined : TConfinement::Failed;
 }
 
 }  // namespace npmod32
