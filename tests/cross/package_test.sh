@@ -2,7 +2,7 @@
 # The Debian package of a 64-bit ARM cross build: CPack names it
 # orbits_<version>_arm64.deb, its control file says arm64 and depends on the
 # libraries the binaries link, lintian finds neither errors nor warnings, its
-# program and plug-in are aarch64 code, and the unpacked program answers
+# program, plug-in and module helper are aarch64 code, and the unpacked program answers
 # --version through the emulator.
 set -euo pipefail
 : "${BUILD:?}" "${VERSION:?}" "${EMULATOR:?}"
@@ -25,7 +25,7 @@ done
 lintian --allow-root --fail-on error,warning "$DEB" >"$WORK/lintian.log" 2>&1 || fail "lintian: $(cat "$WORK/lintian.log")"
 
 dpkg-deb -x "$DEB" "$WORK/root"
-for binary in usr/lib/orbits/orbits usr/lib/orbits/libnpmod32.so; do
+for binary in usr/lib/orbits/orbits usr/lib/orbits/libnpmod32.so usr/lib/orbits/orbits-modplay; do
   [[ "$(file -b "$WORK/root/$binary")" == *"ARM aarch64"* ]] || fail "$binary: $(file -b "$WORK/root/$binary")"
 done
 # shellcheck disable=SC2086
