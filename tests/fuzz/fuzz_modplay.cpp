@@ -13,17 +13,17 @@
 
 namespace {
 
-[[noreturn]] void Broken(const char* what)
+[[noreturn]] void Broken(const char* what, int code)
 {
-  std::fprintf(stderr, "fuzz: %s\n", what);
+  std::fprintf(stderr, "fuzz: the module helper %s %d\n", what, code);
   std::abort();
 }
 
 void CheckAlive(const npmod32::THelperStream& stream)
 {
   const npmod32::THelperEnd end = stream.HelperEnded();
-  if (end.Kind == npmod32::THelperEnd::TKind::Signalled) Broken("the module helper died of a signal");
-  if (end.Kind == npmod32::THelperEnd::TKind::Exited) Broken("the module helper exited on its own");
+  if (end.Kind == npmod32::THelperEnd::TKind::Signalled) Broken("died of signal", end.Code);
+  if (end.Kind == npmod32::THelperEnd::TKind::Exited) Broken("exited on its own with status", end.Code);
 }
 
 }  // namespace

@@ -140,38 +140,41 @@ bool THelperProcess::WaitReadable(int timeoutMs)
 void THelperProcess::End()
 {
   // A helper that closed its end is on its way out: it gets a moment to
-  // finish, so that it is reaped with the status it ended with.
+  // finish, so that it is reaped with the status it ended with. Ours stays
+  // open until the helper is gone, so that it cannot take the end of the
+  // channel for a request to leave and end as if on its own.
   bool leaving = false;
   if (channel_ >= 0) {
     char byte;
     leaving = ::recv(static_cast<int>(channel_), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-    ::close(static_cast<int>(channel_));
   }
+  if (process_ != 0) {
+    const pid_t pid = static_cast<pid_t>(process_);
+    int status = 0;
+    pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+    for (int i = 0; leaving && reaped == 0 && i < 100; ++i) {
+      ::usleep(1000);
+      reaped = ::waitpid(pid, &status, WNOHANG);
+    }
+    const bool running = reaped == 0;
+    if (running) {
+      ::kill(pid, SIGKILL);
+      do {
+        reaped = ::waitpid(pid, &status, 0);
+      } while (reaped < 0 && errno == EINTR);
+    }
+    if (running)
+      ended_ = {THelperEnd::TKind::Ended, 0};
+    else if (reaped == pid && WIFSIGNALED(status))
+      ended_ = {THelperEnd::TKind::Signalled, WTERMSIG(status)};
+    else if (reaped == pid && WIFEXITED(status))
+      ended_ = {THelperEnd::TKind::Exited, WEXITSTATUS(status)};
+    else
+      ended_ = {THelperEnd::TKind::Ended, 0};
+    process_ = 0;
+  }
+  if (channel_ >= 0) ::close(static_cast<int>(channel_));
   channel_ = -1;
-  if (process_ == 0) return;
-  const pid_t pid = static_cast<pid_t>(process_);
-  int status = 0;
-  pid_t reaped = ::waitpid(pid, &status, WNOHANG);
-  for (int i = 0; leaving && reaped == 0 && i < 100; ++i) {
-    ::usleep(1000);
-    reaped = ::waitpid(pid, &status, WNOHANG);
-  }
-  const bool running = reaped == 0;
-  if (running) {
-    ::kill(pid, SIGKILL);
-    do {
-      reaped = ::waitpid(pid, &status, 0);
-    } while (reaped < 0 && errno == EINTR);
-  }
-  if (running)
-    ended_ = {THelperEnd::TKind::Ended, 0};
-  else if (reaped == pid && WIFSIGNALED(status))
-    ended_ = {THelperEnd::TKind::Signalled, WTERMSIG(status)};
-  else if (reaped == pid && WIFEXITED(status))
-    ended_ = {THelperEnd::TKind::Exited, WEXITSTATUS(status)};
-  else
-    ended_ = {THelperEnd::TKind::Ended, 0};
-  process_ = 0;
 }
 
 std::string HelperBeside(const char* name)
