@@ -4,7 +4,7 @@
 // 256 MB cost no disk space.
 //
 // This file replaces the global operator new and delete (every form but the
-// aligned ones, which keep the library's own pair) for the whole test program,
+// aligned ones, which keep the library's own pair) for its own test program,
 // so that a test can make the allocator refuse large blocks as a system short
 // of memory would, on every build and under emulation alike. The forms
 // allocate with malloc and free with free, so the sanitizers see matching

@@ -52,7 +52,7 @@ TEST(Icon, MaskBecomesAlphaAndTransparentMask)
 
 TEST(Icon, DamagedFilesAreRefused)
 {
-  const Bytes good = ReadFile(Asset("orbits.ico"));
+  const Bytes good = Asset("orbits.ico");
   std::vector<Bytes> cases;
   for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{21}, std::size_t{22 + 39},
                         std::size_t{22 + 40 + 64 + 100}, good.size() - 1})
@@ -81,9 +81,9 @@ TEST(Sniff, TellsKindsByContent)
 {
   using platform::codecs::SniffPicture;
   using platform::codecs::TPictureKind;
-  EXPECT_EQ(SniffPicture(ReadFile(Asset("bubble.bmp"))), TPictureKind::Bmp);
-  EXPECT_EQ(SniffPicture(ReadFile(Asset("background.jpg"))), TPictureKind::Jpeg);
-  EXPECT_EQ(SniffPicture(ReadFile(Asset("orbits.ico"))), TPictureKind::Icon);
+  EXPECT_EQ(SniffPicture(Asset("bubble.bmp")), TPictureKind::Bmp);
+  EXPECT_EQ(SniffPicture(Asset("background.jpg")), TPictureKind::Jpeg);
+  EXPECT_EQ(SniffPicture(Asset("orbits.ico")), TPictureKind::Icon);
   const Bytes cases[] = {{}, {'B'}, {0xFF, 0xD8}, {0, 0, 1, 0, 0, 0}, {0, 0, 2, 0, 1, 0}, {'G', 'I', 'F', '8'}};
   for (const Bytes& c : cases) EXPECT_EQ(SniffPicture(c), TPictureKind::Unknown);
 }

@@ -18,7 +18,7 @@ TEST(ModuleExtent, CompleteFilesEndWhereTheirLayoutEnds)
 {
   for (const char* name : {"song.s3m", "song.xm"}) {
     SCOPED_TRACE(name);
-    const std::vector<std::uint8_t> bytes = testmod::ReadBytes(kMusic / name);
+    const std::vector<std::uint8_t> bytes = test_support::ReadFile(kMusic / name);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(ModuleExtent(bytes), bytes.size());
   }
@@ -27,7 +27,7 @@ TEST(ModuleExtent, CompleteFilesEndWhereTheirLayoutEnds)
 TEST(ModuleExtent, CutFilesReachPastTheirEndOrAreBroken)
 {
   for (const char* name : {"song.s3m", "song.xm"}) {
-    const std::vector<std::uint8_t> bytes = testmod::ReadBytes(kMusic / name);
+    const std::vector<std::uint8_t> bytes = test_support::ReadFile(kMusic / name);
     // Cuts in the header, the tables, the patterns and the sample data.
     for (std::size_t cut : {std::size_t{0x30}, std::size_t{0x70}, std::size_t{400}, std::size_t{3000}, bytes.size() / 2,
                             bytes.size() - 1}) {

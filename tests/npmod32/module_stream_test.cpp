@@ -121,7 +121,7 @@ TEST(FrameFeed, FramesWithoutSamplesEndTheMusicInsteadOfSpinning)
   EXPECT_EQ(four, (Bytes{1, 2, 3, 4}));
 }
 
-Bytes Read(const char* name) { return testmod::ReadBytes(kMusic / name); }
+Bytes Read(const char* name) { return test_support::ReadFile(kMusic / name); }
 
 TEST(ModuleStream, TakesOnlyS3MAndXMByContent)
 {
@@ -172,9 +172,9 @@ TEST(ModuleStream, TheCommittedReproducersAreTheseFixtures)
 {
   // The fuzz corpus and the program's end-to-end test use them as files.
   const std::filesystem::path corpus = std::filesystem::path(ORBITS_SOURCE_DIR) / "tests/fuzz/corpus/module";
-  EXPECT_EQ(testmod::ReadBytes(corpus / "mod-6chn-samples-without-data.mod"), testmod::ModWithoutSampleData());
-  EXPECT_EQ(testmod::ReadBytes(corpus / "digi-without-channels.digi"), testmod::DigiWithoutChannels());
-  EXPECT_EQ(testmod::ReadBytes(corpus / "s3m-tempo0-speed0.s3m"), testmod::S3MWithTiming(0, 0));
+  EXPECT_EQ(test_support::ReadFile(corpus / "mod-6chn-samples-without-data.mod"), testmod::ModWithoutSampleData());
+  EXPECT_EQ(test_support::ReadFile(corpus / "digi-without-channels.digi"), testmod::DigiWithoutChannels());
+  EXPECT_EQ(test_support::ReadFile(corpus / "s3m-tempo0-speed0.s3m"), testmod::S3MWithTiming(0, 0));
 }
 
 TEST(ModuleStream, ALoadThatFailsLetsTheOldModuleGo)
