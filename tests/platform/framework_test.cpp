@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
+#include "platform/kernel.h"
 #include "platform/presented_frame.h"
 #include "platform/sysutils.h"
 
@@ -208,6 +209,37 @@ TEST(Forms, TimersFireWhileTheLoopWaits)
   };
   application.Run();
   EXPECT_EQ(calls, 3);
+  Application = nullptr;
+}
+
+// A pass of the loop with nothing to handle waits for the next timer, and the
+// wait ends because that timer is due: the pass fires it before it returns.
+// (Run alone would not show a pass that left it to the next one.)
+TEST(Forms, APassThatWaitsForATimerFiresIt)
+{
+  UseHeadlessMode();
+  TApplication application;
+  Application = &application;
+  TForm* form = nullptr;
+  application.CreateForm(form);
+  form->ClientWidth = form->ClientHeight = 4;
+  form->Show();
+  while (application.ProcessMessages()) {
+  }
+  auto* timer = new TTimer(form);
+  timer->Interval = 30;
+  int calls = 0;
+  timer->OnTimer = [&](TObject*) { ++calls; };
+  const DWORD start = GetTickCount();
+  // Every pass that ends once the timer is due must have fired it; a message
+  // of the window's own may end an earlier pass.
+  for (int pass = 0; pass < 50; ++pass) {
+    application.HandleMessage();
+    if (GetTickCount() - start >= timer->Interval) break;
+    EXPECT_EQ(calls, 0);
+  }
+  EXPECT_GE(GetTickCount() - start, timer->Interval);
+  EXPECT_EQ(calls, 1);
   Application = nullptr;
 }
 
