@@ -62,4 +62,4 @@ done
 rm "$LIB/song.xm"
 play
 [ "$LEVEL" = 0 ] || fail "music without a module (peak $LEVEL)"
-echo PASS
+finish

@@ -85,7 +85,7 @@ TRun RenderWhilePlaying(THelperStream& stream, std::chrono::milliseconds limit)
 
 TEST(HelperStream, RefusedShapesStartNoHelper)
 {
-  Bytes typeless = testmod::ReadBytes(fs::path(ORBITS_SOURCE_DIR) / "assets/music/song.s3m");
+  Bytes typeless = test_support::Asset("music/song.s3m");
   ASSERT_GT(typeless.size(), 0x1Du);
   typeless[0x1D] = 0;
   std::vector<testmod::TNamedFile> files = testmod::OctaMedShapes();
