@@ -7,10 +7,6 @@
 // Without a confinement it refuses to run (status 3), unless the system has
 // none to give and ORBITS_MODPLAY_UNCONFINED=1 says to run without one (the
 // tests under a user-mode emulator, which takes no filter).
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,34 +21,19 @@ namespace {
 
 using namespace npmod32;
 
-int channel = 0;
-
-// _exit everywhere: nothing is left to flush, and nothing at exit may run
+// _Exit everywhere: nothing is left to flush, and nothing at exit may run
 // calls the confinement forbids.
-[[noreturn]] void Quit(int status) { ::_exit(status); }
+[[noreturn]] void Quit(int status) { std::_Exit(status); }
 
+// The plug-in gone, there is nothing more to do.
 void ReadAll(void* data, std::size_t size)
 {
-  auto* bytes = static_cast<std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = ::read(channel, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Quit(0);  // the plug-in is gone
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (!HelperRead(data, size)) Quit(0);
 }
 
 void WriteAll(const void* data, std::size_t size)
 {
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(channel, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Quit(0);
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (!HelperWrite(data, size)) Quit(0);
 }
 
 std::vector<std::uint8_t> ReadPayload(std::uint32_t size, std::uint32_t limit)
@@ -92,7 +73,6 @@ int main(int argc, char** argv)
   }
   const char* unconfined = std::getenv("ORBITS_MODPLAY_UNCONFINED");
   const bool mayRunUnconfined = unconfined && std::strcmp(unconfined, "1") == 0;
-  channel = static_cast<int>(HelperChannel());
   HelperCloseOtherFiles();
   const TConfinement confinement = HelperConfine();
   if (confinement == TConfinement::Failed || (confinement == TConfinement::Unavailable && !mayRunUnconfined)) Quit(3);
@@ -140,8 +120,7 @@ int main(int argc, char** argv)
         if (!faults) Quit(2);
         std::vector<std::uint8_t> path = ReadPayload(request.Size, 4096);
         path.push_back(0);
-        const int fd = ::open(reinterpret_cast<const char*>(path.data()), O_RDONLY);
-        if (fd >= 0) ::close(fd);
+        HelperTryOpen(reinterpret_cast<const char*>(path.data()));
         Reply(stream);
         break;
       }

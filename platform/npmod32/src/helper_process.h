@@ -22,8 +22,11 @@
 // - Not thread-safe: the owner serialises every call.
 //
 // The helper's side:
-// - HelperChannel is the helper's end of the channel; HelperCloseOtherFiles
-//   closes every other file it may have inherited except standard error.
+// - HelperRead and HelperWrite move exactly `size` bytes over the helper's
+//   end of the channel, waiting as long as it takes; false once the plug-in's
+//   end is gone. HelperCloseOtherFiles closes every other file the helper may
+//   have inherited except standard error. HelperTryOpen opens and closes a
+//   file (the test fault that the confinement must stop).
 // - HelperConfine leaves the process able only to read and write the files
 //   it has open, manage its own memory, and end: no file can be opened, no
 //   socket made, no program run and no process started. It returns Confined
@@ -72,8 +75,10 @@ class THelperProcess {
 // (the plug-in library, or a program linked with it); empty if unknown.
 std::string HelperBeside(const char* name);
 
-std::intptr_t HelperChannel();
+bool HelperRead(void* data, std::size_t size);
+bool HelperWrite(const void* data, std::size_t size);
 void HelperCloseOtherFiles();
+bool HelperTryOpen(const char* path);
 
 enum class TConfinement { Confined, Unavailable, Failed };
 TConfinement HelperConfine();

@@ -192,7 +192,40 @@ std::string HelperBeside(const char* name)
   return (binary.parent_path() / name).string();
 }
 
-std::intptr_t HelperChannel() { return 0; }
+// The helper's end of the channel is its standard input.
+bool HelperRead(void* data, std::size_t size)
+{
+  auto* bytes = static_cast<std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::read(STDIN_FILENO, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool HelperWrite(const void* data, std::size_t size)
+{
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(STDIN_FILENO, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool HelperTryOpen(const char* path)
+{
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
 void HelperCloseOtherFiles()
 {
