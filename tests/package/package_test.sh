@@ -17,7 +17,7 @@ SOURCE=${SOURCE:?the source folder}
 ARCH=${ARCH:?the Debian architecture of the build}
 MACHINE=${MACHINE:?what file says of its binaries}
 EMULATOR=${EMULATOR:-}
-OBJDUMP=${OBJDUMP:?the objdump of the build's architecture}
+OBJDUMP=${OBJDUMP:?the objdump of the build architecture}
 LANDING_PAD=${LANDING_PAD:?the instruction that marks a control-flow landing pad}
 ID=io.github.orbits_intro.orbits
 need cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli man file hardening-check "$OBJDUMP"
