@@ -15,6 +15,11 @@ TApplication* Application = nullptr;
 
 void UseHeadlessMode() { native::UseHeadless(); }
 
+void SetWindowPresentation(std::int32_t scale, bool fullscreen)
+{
+  native::SetPresentation(native::TPresentation{scale, fullscreen});
+}
+
 TForm::TForm(TComponent* owner, const TClass& cls) : TWinControl(owner, cls) {}
 
 TForm::~TForm()
@@ -39,6 +44,7 @@ HWND TForm::CreateWnd()
   params.Left = Left();
   params.Top = Top();
   params.Caption = Caption;
+  if (Application) params.Title = Application->Title;
   HWND window = native::CreateTopLevel(params);
   if (Application && !Application->Icon.Empty())
     native::SetWindowIcon(window, Application->Icon.Width(), Application->Icon.Height(),

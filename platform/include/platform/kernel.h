@@ -25,6 +25,11 @@ inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 
 DWORD GetTickCount();
 
+// Sleeps for about the given milliseconds of the real clock; with a
+// simulated clock installed it only yields the processor, since simulated
+// time passes when its owner says.
+void SleepFor(DWORD milliseconds);
+
 using TTickSource = DWORD (*)();
 void SetTickSource(TTickSource source);
 
