@@ -52,6 +52,8 @@ class Window : public WindowObject {
   SDL_Texture* Texture = nullptr;
   // One scaled row in the frame's format, for surfaces of other formats.
   std::vector<std::uint32_t> Row;
+  // The window's X id on the x11 driver, else 0.
+  unsigned long XId = 0;
   // The native window was destroyed by someone else.
   bool Gone = false;
   bool Shown = false;
@@ -72,11 +74,23 @@ class Window : public WindowObject {
   void PresentTexture(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 };
 
+// Set once a window was destroyed from outside.
+bool& LeftToTheSystem()
+{
+  static bool left = false;
+  return left;
+}
+
 Window::~Window()
 {
   if (Texture) SDL_DestroyTexture(Texture);
   if (Renderer) SDL_DestroyRenderer(Renderer);
-  if (Sdl) SDL_DestroyWindow(Sdl);
+  // SDL would wait without end for the unmapping of an X window that is
+  // gone already: such a window is left to the end of the process.
+  if (Gone)
+    LeftToTheSystem() = true;
+  else if (Sdl)
+    SDL_DestroyWindow(Sdl);
 }
 
 bool UsableSurfaceFormat(const SDL_Surface* surface)
@@ -287,7 +301,7 @@ void InitVideo()
   if (driver == "x11")
     KeepXErrorsAlive([](unsigned long xid) {
       for (Window* w : AllWindows())
-        if (w->Sdl && X11WindowId(w->Sdl) == xid) w->Gone = true;
+        if (w->XId != 0 && w->XId == xid) w->Gone = true;
     });
 }
 
@@ -395,6 +409,7 @@ HWND CreateTopLevel(const TWindowParams& params)
   const int scale = window->Shape.Fullscreen ? 1 : window->Shape.Scale;
   window->Sdl = SDL_CreateWindow(title.c_str(), x, y, window->Width * scale, window->Height * scale, flags);
   if (!window->Sdl) throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
+  window->XId = X11WindowId(window->Sdl);
   std::string why;
   if (!window->ChoosePath(why)) throw Exception("Cannot draw in a window on this display: " + why);
   AllWindows().push_back(window.get());
@@ -538,7 +553,8 @@ void Shutdown()
 {
   while (!AllWindows().empty()) DestroyWindow(AllWindows().back());
   Pending().clear();
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Closing video would destroy the windows SDL still holds.
+  if (SDL_WasInit(SDL_INIT_VIDEO) && !LeftToTheSystem()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace platform::native
