@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Native Wayland: under weston (nested in the private X server through its X11
+# backend) the intro shows the background picture, animates, and ends with
+# status 0 on Escape. The compositor places the window where it likes: the
+# test finds it by its black viewport in what the compositor shows.
+. "$(dirname "$0")/lib.sh"
+BACKGROUND=${BACKGROUND:?path of the background picture}
+need weston
+start_x
+
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+weston --backend=x11-backend.so --socket=orbits-test --width=1000 --height=740 --idle-time=0 \
+  >"$WORK/weston.log" 2>&1 &
+WESTON=$!
+trap 'kill "$WESTON" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/orbits-test" ] && break; sleep 0.05; done
+[ -S "$XDG_RUNTIME_DIR/orbits-test" ] || fail "weston did not start: $(cat "$WORK/weston.log")"
+# Keys typed into the private X server go to the window under the pointer:
+# weston's output, which hands them to the window it has activated.
+output=""
+for _ in $(seq 100); do
+  output=$(sed -n 's/.*x11 output .*window id \([0-9]*\).*/\1/p' "$WORK/weston.log")
+  [ -n "$output" ] && break
+  sleep 0.05
+done
+[ -n "$output" ] || fail "weston shows no output window: $(cat "$WORK/weston.log")"
+xdotool mousemove --window "$output" 5 300
+
+WAYLAND_DISPLAY=orbits-test SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$ORBITS" >"$WORK/app.log" 2>&1 &
+APP=$!
+
+# The window's client origin: the top-left corner of the black pixels in the
+# output below weston's panel (the viewport's edges are black in places).
+LEFT="" TOP="" WIDTH=""
+for _ in $(seq 100); do
+  sleep 0.1
+  kill -0 "$APP" 2>/dev/null || fail "program ended early"
+  import -window "$output" "$WORK/screen.png"
+  read -r WIDTH LEFT TOP < <(convert "$WORK/screen.png" -crop 1000x700+0+40 +repage -fill white +opaque black \
+    -bordercolor white -border 1 -trim -format '%w %X %Y\n' info: 2>/dev/null) || true
+  [ -n "$LEFT" ] && [ "${WIDTH:-0}" -gt 400 ] && break
+done
+[ "${WIDTH:-0}" -gt 400 ] || fail "no window content appeared"
+LEFT=$((LEFT - 1)) TOP=$((TOP - 1 + 40))
+
+# Outside the viewport the picture is the background, as ImageMagick decodes it.
+convert "$BACKGROUND" -strip PNG24:"$WORK/background.png"
+sleep 0.3
+import -window "$output" "$WORK/screen.png"
+for point in "490 10" "599 449" "20 345" "300 440" "560 300" "481 200" "100 337"; do
+  set -- $point
+  want=$(pixel "$WORK/background.png" "$1" "$2")
+  got=$(pixel "$WORK/screen.png" $((LEFT + $1)) $((TOP + $2)))
+  [ "$want" = "$got" ] || fail "client pixel ($1, $2) at ($LEFT, $TOP) is $got, background has $want"
+done
+# It animates: the viewport changes from one moment to the next.
+sleep 0.3
+import -window "$output" "$WORK/later.png"
+changed=$(differing "$WORK/screen.png" "$WORK/later.png" "481x337+$LEFT+$TOP")
+[ "$changed" -gt 100 ] || fail "the viewport does not animate ($changed pixels changed)"
+
+closing_key Escape
+expect_exit 0
+echo PASS
