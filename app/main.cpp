@@ -66,7 +66,7 @@ int ParseCommandLine(int argc, char** argv, TOptions& options)
     }
     const bool takesValue = arg == "--music" || arg == "--scale";
     if (takesValue && !hasValue) {
-      if (i + 1 >= argc) return Refuse(arg + (arg == "--music" ? " needs a file" : " needs a number"));
+      if (i + 1 >= argc) return Refuse("'" + arg + (arg == "--music" ? "' needs a file" : "' needs a number"));
       value = argv[++i];
     } else if (!takesValue && hasValue) {
       return Refuse("'" + arg + "' takes no value");
@@ -76,11 +76,11 @@ int ParseCommandLine(int argc, char** argv, TOptions& options)
     } else if (arg == "--version") {
       options.Version = true;
     } else if (arg == "--music") {
-      if (value.empty()) return Refuse("--music needs a file");
+      if (value.empty()) return Refuse("'--music' needs a file");
       options.Music = value;
     } else if (arg == "--scale") {
       options.Scale = ParseScale(value);
-      if (options.Scale == 0) return Refuse("--scale takes a whole number from 1 to 8, not '" + value + "'");
+      if (options.Scale == 0) return Refuse("'--scale' takes a whole number from 1 to 8, not '" + value + "'");
     } else if (arg == "--fullscreen") {
       options.Fullscreen = true;
     } else if (arg == "--low-power") {
