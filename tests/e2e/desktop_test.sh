@@ -2,7 +2,8 @@
 # On the desktop: the window lists call it "Orbits"; --scale 2 shows every
 # pixel as a 2 x 2 block, --fullscreen fills the screen with the intro centred
 # at the largest whole scale; a window destroyed from outside ends the program
-# quietly with status 0; a --music file that cannot be played is named in one
+# quietly with status 0; --low-power leaves the processor idle between frames;
+# a --music file that cannot be played is named in one
 # line while the intro runs on.
 . "$(dirname "$0")/lib.sh"
 
@@ -60,6 +61,20 @@ for mode in "--scale 2" "--fullscreen"; do
   closing_key Escape
   expect_exit 0
 done
+
+# --low-power over 10 s: the processor time it took, from the kernel's count
+# for the process, is reported; the bound only tells a sleeping wait from the
+# polling one (a whole core).
+start_app --low-power
+ticks() { awk '{ print $14 + $15 }' "/proc/$APP/stat"; }
+before=$(ticks)
+sleep 10
+used=$(($(ticks) - before))
+hz=$(getconf CLK_TCK)
+echo "--low-power used $((used * 1000 / hz)) ms of processor time in 10 s ($((used * 100 / hz / 10)) % of a core)"
+[ $((used * 100 / hz / 10)) -lt 50 ] || fail "--low-power keeps a core busy ($used ticks in 10 s)"
+closing_key Escape
+expect_exit 0
 
 # Destroyed from outside (X errors on the window follow): status 0, nothing said.
 start_app
