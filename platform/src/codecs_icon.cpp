@@ -1,6 +1,6 @@
-// PNG reader, and the icon file reader: the directory, then the first image, which is either a
-// device-independent bitmap (colour rows followed by a 1-bit AND mask, with
-// the header's height counting both) or a PNG file.
+// The PNG reader, and the icon file reader: the directory, then the first
+// image, which is either a device-independent bitmap (colour rows followed by
+// a 1-bit AND mask, with the header's height counting both) or a PNG file.
 #include <cstring>
 
 #include <png.h>
