@@ -87,7 +87,8 @@ Window::~Window()
   if (Texture) SDL_DestroyTexture(Texture);
   if (Renderer) SDL_DestroyRenderer(Renderer);
   // SDL would wait without end for the unmapping of an X window that is
-  // gone already: such a window is left to the end of the process.
+  // gone already, and a Wayland connection that failed takes no requests:
+  // such a window is left to the end of the process.
   if (Gone)
     LeftToTheSystem() = true;
   else if (Sdl)
@@ -290,6 +291,9 @@ void InitVideo()
   // Where a display has no other surface, windows fall back to a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The windows are borderless, so Wayland's decoration library has nothing to
+  // draw; it also spins without end once the compositor has gone.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Exception("Cannot open a window: " + NoDisplay(SDL_GetError()));
   // Without a display SDL may settle on a driver that shows nothing; that is
   // only wanted when someone asked for it by name.
@@ -488,7 +492,10 @@ bool PollEvent(TEvent& event)
   SDL_Event e;
   while (SDL_PollEvent(&e))
     if (Translate(e, event)) return true;
-  // A window destroyed from outside is closed as if its user had asked.
+  // A window destroyed from outside is closed as if its user had asked; so is
+  // every window of a Wayland compositor that has gone.
+  for (Window* w : AllWindows())
+    if (w->Sdl && !w->Gone && WaylandConnectionLost(w->Sdl)) w->Gone = true;
   for (Window* w : AllWindows())
     if (w->Gone && w->Shown) {
       w->Shown = false;
@@ -565,7 +572,9 @@ namespace platform {
 TPresentedFrame PresentedFrame(HWND handle)
 {
   native::Window* w = native::Find(handle);
-  if (!w || !w->Sdl || !w->Shown) return {};
+  // A scaled window, or one drawn through a renderer, holds no client area
+  // of 32-bit pixels on the screen.
+  if (!w || !w->Sdl || !w->Shown || w->Renderer || w->Shape.Scale != 1 || w->Shape.Fullscreen) return {};
   SDL_Surface* surface = SDL_GetWindowSurface(w->Sdl);
   if (!surface || surface->format->BytesPerPixel != 4 || surface->pitch % 4 != 0 ||
       (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))

@@ -2,8 +2,11 @@
 
 #include <SDL_syswm.h>
 
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SDL_VIDEO_DRIVER_X11) || defined(SDL_VIDEO_DRIVER_WAYLAND)
 #include <dlfcn.h>
+#endif
+
+#if defined(SDL_VIDEO_DRIVER_X11)
 
 #include <cerrno>
 #include <cstring>
@@ -79,6 +82,22 @@ std::string XlibRefusal(const char*) { return {}; }
 void KeepXErrorsAlive(std::function<void(unsigned long)>) {}
 unsigned long X11WindowId(SDL_Window*) { return 0; }
 
+#endif
+
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+bool WaylandConnectionLost(SDL_Window* window)
+{
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.display) return false;
+  static const auto getError = [] {
+    void* library = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<int (*)(wl_display*)>(::dlsym(library, "wl_display_get_error")) : nullptr;
+  }();
+  return getError && getError(info.info.wl.display) != 0;
+}
+#else
+bool WaylandConnectionLost(SDL_Window*) { return false; }
 #endif
 
 }  // namespace platform::native

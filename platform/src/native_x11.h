@@ -1,6 +1,6 @@
-// What the window layer needs of Xlib beyond SDL, reached through the copy of
-// Xlib that SDL loads. Private to the platform layer. Without X11 support the
-// calls do nothing.
+// What the window layer needs of Xlib and of the Wayland client library
+// beyond SDL, reached through the copies that SDL loads. Private to the
+// platform layer. Without support for either the calls do nothing.
 #pragma once
 
 #include <SDL.h>
@@ -21,5 +21,9 @@ void KeepXErrorsAlive(std::function<void(unsigned long xid)> windowGone);
 
 // The X id of an SDL window on the x11 driver, else 0.
 unsigned long X11WindowId(SDL_Window* window);
+
+// True when the window is on the wayland driver and its connection to the
+// compositor has failed (the compositor ended): no request on it can succeed.
+bool WaylandConnectionLost(SDL_Window* window);
 
 }  // namespace platform::native

@@ -29,6 +29,6 @@ for binary in usr/lib/orbits/orbits usr/lib/orbits/libnpmod32.so; do
   [[ "$(file -b "$WORK/root/$binary")" == *"ARM aarch64"* ]] || fail "$binary: $(file -b "$WORK/root/$binary")"
 done
 # shellcheck disable=SC2086
-out=$($EMULATOR "$WORK/root/usr/bin/orbits" --version) || fail "orbits --version failed"
+out=$($EMULATOR "$WORK/root/usr/games/orbits" --version) || fail "orbits --version failed"
 [ "$out" = "orbits $VERSION" ] || fail "orbits --version: $out"
 echo "ok: $(basename "$DEB")"

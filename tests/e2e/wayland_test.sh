@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Native Wayland: under weston (nested in the private X server through its X11
 # backend) the intro shows the background picture, animates, and ends with
-# status 0 on Escape. The compositor places the window where it likes: the
-# test finds it by its black viewport in what the compositor shows.
+# status 0 on Escape; it also ends, quietly, when the compositor does. The
+# compositor places the window where it likes: the test finds it by what
+# changed in what the compositor shows.
 . "$(dirname "$0")/lib.sh"
 BACKGROUND=${BACKGROUND:?path of the background picture}
 need weston
@@ -13,7 +14,14 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 weston --backend=x11-backend.so --socket=orbits-test --width=1000 --height=740 --idle-time=0 \
   >"$WORK/weston.log" 2>&1 &
 WESTON=$!
-trap 'kill "$WESTON" 2>/dev/null || true; cleanup' EXIT
+# The program goes first: one left without its compositor would not end.
+stop_all() {
+  if [ -n "$APP" ]; then kill -9 "$APP" 2>/dev/null || true; fi
+  kill "$WESTON" 2>/dev/null || true
+  wait "$WESTON" 2>/dev/null || true
+  cleanup
+}
+trap stop_all EXIT
 for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/orbits-test" ] && break; sleep 0.05; done
 [ -S "$XDG_RUNTIME_DIR/orbits-test" ] || fail "weston did not start: $(cat "$WORK/weston.log")"
 # Keys typed into the private X server go to the window under the pointer:
@@ -27,22 +35,34 @@ done
 [ -n "$output" ] || fail "weston shows no output window: $(cat "$WORK/weston.log")"
 xdotool mousemove --window "$output" 5 300
 
+# What the compositor shows before the window: once its desktop is drawn it
+# stays the same from one moment to the next.
+import -window "$output" "$WORK/empty.png"
+for _ in $(seq 100); do
+  sleep 0.1
+  import -window "$output" "$WORK/again.png"
+  [ "$(differing "$WORK/empty.png" "$WORK/again.png" 1000x740+0+0)" = 0 ] && break
+  mv "$WORK/again.png" "$WORK/empty.png"
+done
+
 WAYLAND_DISPLAY=orbits-test SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$ORBITS" >"$WORK/app.log" 2>&1 &
 APP=$!
 
-# The window's client origin: the top-left corner of the black pixels in the
-# output below weston's panel (the viewport's edges are black in places).
-LEFT="" TOP="" WIDTH=""
+# The window is what changed: the box around the changed pixels is its client
+# area (SDL draws no decorations here).
+LEFT="" TOP="" SIZE=""
 for _ in $(seq 100); do
   sleep 0.1
   kill -0 "$APP" 2>/dev/null || fail "program ended early"
   import -window "$output" "$WORK/screen.png"
-  read -r WIDTH LEFT TOP < <(convert "$WORK/screen.png" -crop 1000x700+0+40 +repage -fill white +opaque black \
-    -bordercolor white -border 1 -trim -format '%w %X %Y\n' info: 2>/dev/null) || true
-  [ -n "$LEFT" ] && [ "${WIDTH:-0}" -gt 400 ] && break
+  compare "$WORK/empty.png" "$WORK/screen.png" -compose src -highlight-color black -lowlight-color white \
+    "$WORK/changed.png" 2>/dev/null || true
+  read -r SIZE LEFT TOP < <(convert "$WORK/changed.png" -bordercolor white -border 1 -trim \
+    -format '%wx%h %X %Y\n' info: 2>/dev/null) || true
+  [ "$SIZE" = 600x450 ] && break
 done
-[ "${WIDTH:-0}" -gt 400 ] || fail "no window content appeared"
-LEFT=$((LEFT - 1)) TOP=$((TOP - 1 + 40))
+[ "$SIZE" = 600x450 ] || fail "no window of 600 x 450 appeared (changed: $SIZE)"
+LEFT=$((LEFT - 1)) TOP=$((TOP - 1))
 
 # Outside the viewport the picture is the background, as ImageMagick decodes it.
 convert "$BACKGROUND" -strip PNG24:"$WORK/background.png"
@@ -61,5 +81,13 @@ changed=$(differing "$WORK/screen.png" "$WORK/later.png" "481x337+$LEFT+$TOP")
 [ "$changed" -gt 100 ] || fail "the viewport does not animate ($changed pixels changed)"
 
 closing_key Escape
+expect_exit 0
+
+# The compositor ends while the intro runs: so does the program, quietly.
+WAYLAND_DISPLAY=orbits-test SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$ORBITS" >"$WORK/app.log" 2>&1 &
+APP=$!
+sleep 1
+kill -0 "$APP" 2>/dev/null || fail "program ended early"
+kill "$WESTON"
 expect_exit 0
 echo PASS
