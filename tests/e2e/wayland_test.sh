@@ -35,13 +35,16 @@ done
 [ -n "$output" ] || fail "weston shows no output window: $(cat "$WORK/weston.log")"
 xdotool mousemove --window "$output" 5 300
 
-# What the compositor shows before the window: once its desktop is drawn it
-# stays the same from one moment to the next.
+# What the compositor shows before the window: once its desktop is drawn (not
+# black in the middle), it stays the same from one moment to the next below
+# the panel, whose clock moves on.
+DESK=1000x700+0+40
 import -window "$output" "$WORK/empty.png"
 for _ in $(seq 100); do
   sleep 0.1
   import -window "$output" "$WORK/again.png"
-  [ "$(differing "$WORK/empty.png" "$WORK/again.png" 1000x740+0+0)" = 0 ] && break
+  [ "$(pixel "$WORK/again.png" 500 400)" != 0,0,0 ] &&
+    [ "$(differing "$WORK/empty.png" "$WORK/again.png" "$DESK")" = 0 ] && break
   mv "$WORK/again.png" "$WORK/empty.png"
 done
 
@@ -57,28 +60,35 @@ for _ in $(seq 100); do
   import -window "$output" "$WORK/screen.png"
   compare "$WORK/empty.png" "$WORK/screen.png" -compose src -highlight-color black -lowlight-color white \
     "$WORK/changed.png" 2>/dev/null || true
-  read -r SIZE LEFT TOP < <(convert "$WORK/changed.png" -bordercolor white -border 1 -trim \
+  read -r SIZE LEFT TOP < <(convert "$WORK/changed.png" -crop "$DESK" +repage -bordercolor white -border 1 -trim \
     -format '%wx%h %X %Y\n' info: 2>/dev/null) || true
   [ "$SIZE" = 600x450 ] && break
 done
 [ "$SIZE" = 600x450 ] || fail "no window of 600 x 450 appeared (changed: $SIZE)"
-LEFT=$((LEFT - 1)) TOP=$((TOP - 1))
+LEFT=$((LEFT - 1)) TOP=$((TOP - 1 + 40))
 
-# Outside the viewport the picture is the background, as ImageMagick decodes it.
+# Outside the viewport the picture is the background, as ImageMagick decodes
+# it, and the viewport animates. A compositor under load may take a while to
+# show the first frames: the checks are tried again for a few seconds.
 convert "$BACKGROUND" -strip PNG24:"$WORK/background.png"
-sleep 0.3
 import -window "$output" "$WORK/screen.png"
-for point in "490 10" "599 449" "20 345" "300 440" "560 300" "481 200" "100 337"; do
-  set -- $point
-  want=$(pixel "$WORK/background.png" "$1" "$2")
-  got=$(pixel "$WORK/screen.png" $((LEFT + $1)) $((TOP + $2)))
-  [ "$want" = "$got" ] || fail "client pixel ($1, $2) at ($LEFT, $TOP) is $got, background has $want"
+problem="not checked"
+for _ in $(seq 30); do
+  sleep 0.1
+  import -window "$output" "$WORK/later.png"
+  problem=""
+  for point in "490 10" "599 449" "20 345" "300 440" "560 300" "481 200" "100 337"; do
+    set -- $point
+    want=$(pixel "$WORK/background.png" "$1" "$2")
+    got=$(pixel "$WORK/later.png" $((LEFT + $1)) $((TOP + $2)))
+    [ "$want" = "$got" ] || problem="client pixel ($1, $2) at ($LEFT, $TOP) is $got, background has $want"
+  done
+  changed=$(differing "$WORK/screen.png" "$WORK/later.png" "481x337+$LEFT+$TOP")
+  [ "$changed" -gt 100 ] || problem="${problem:-the viewport does not animate ($changed pixels changed)}"
+  [ -z "$problem" ] && break
+  mv "$WORK/later.png" "$WORK/screen.png"
 done
-# It animates: the viewport changes from one moment to the next.
-sleep 0.3
-import -window "$output" "$WORK/later.png"
-changed=$(differing "$WORK/screen.png" "$WORK/later.png" "481x337+$LEFT+$TOP")
-[ "$changed" -gt 100 ] || fail "the viewport does not animate ($changed pixels changed)"
+[ -z "$problem" ] || fail "$problem"
 
 closing_key Escape
 expect_exit 0

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -13,6 +14,7 @@ namespace {
 constexpr auto kWatchPeriod = std::chrono::milliseconds(50);
 constexpr auto kRetryPeriod = std::chrono::seconds(1);
 constexpr std::size_t kFrameBytes = 4;  // 16-bit stereo
+constexpr std::int64_t kNothingFrames = 1024;
 
 // Holds the device lock for a scope; with no device there is no callback to
 // keep out.
@@ -115,11 +117,15 @@ SDL_AudioDeviceID TModulePlayer::OpenOutput()
 void TModulePlayer::PlayIntoNothing(std::chrono::steady_clock::time_point& heardUntil)
 {
   using namespace std::chrono;
-  const auto now = steady_clock::now();
-  const auto frames = duration_cast<microseconds>(now - heardUntil).count() * kOutputRate / 1'000'000;
+  const auto frames = duration_cast<microseconds>(steady_clock::now() - heardUntil).count() * kOutputRate / 1'000'000;
   if (frames <= 0) return;
-  nothing_.resize(static_cast<std::size_t>(frames) * kFrameBytes);
-  stream_.Render(nothing_.data(), nothing_.size());
+  // In buffers of the callback's size, so that a long gap (an open that took
+  // its time) needs no more memory than a short one.
+  nothing_.resize(kNothingFrames * kFrameBytes);
+  for (std::int64_t done = 0; done < frames; done += kNothingFrames) {
+    const auto now = static_cast<std::size_t>(std::min<std::int64_t>(kNothingFrames, frames - done));
+    stream_.Render(nothing_.data(), now * kFrameBytes);
+  }
   heardUntil += microseconds(frames * 1'000'000 / kOutputRate);
 }
 
