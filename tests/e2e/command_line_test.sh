@@ -37,8 +37,8 @@ done
 for args in --version --help; do
   # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 20 ${LAUNCHER:-} "$ORBITS" $args >/dev/full \
-    2>"$WORK/err"
-  STATUS=$? OUT="" ERR=$(cat "$WORK/err")
+    2>"$WORK/err" && STATUS=0 || STATUS=$?
+  OUT="" ERR=$(cat "$WORK/err")
   check "$args to a full output" '[ "$STATUS" = 1 ] && [ "$(wc -l <"$WORK/err")" = 1 ] &&
     [[ "$ERR" == *"standard output"* ]]'
 done

@@ -92,4 +92,4 @@ kill -0 "$APP" 2>/dev/null || fail "the program ended after a bad --music file"
   fail "the bad --music file is not named in one line: $(cat "$WORK/app.log")"
 closing_key Escape
 expect_exit 0
-echo PASS
+finish

@@ -9,7 +9,7 @@ need pulseaudio pactl parec
 export XDG_RUNTIME_DIR="$WORK/runtime" PULSE_RUNTIME_PATH="$WORK/runtime/pulse" HOME="$WORK/home"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 PULSE="" RECORDER=""
-trap 'stop_server; cleanup' EXIT
+at_exit stop_server
 
 # start_server RECORDING: the server, and a recording of what its sink plays.
 start_server() {
@@ -54,4 +54,4 @@ done
 
 closing_key Escape
 expect_exit 0
-echo PASS
+finish

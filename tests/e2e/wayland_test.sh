@@ -19,9 +19,8 @@ stop_all() {
   if [ -n "$APP" ]; then kill -9 "$APP" 2>/dev/null || true; fi
   kill "$WESTON" 2>/dev/null || true
   wait "$WESTON" 2>/dev/null || true
-  cleanup
 }
-trap stop_all EXIT
+at_exit stop_all
 for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/orbits-test" ] && break; sleep 0.05; done
 [ -S "$XDG_RUNTIME_DIR/orbits-test" ] || fail "weston did not start: $(cat "$WORK/weston.log")"
 # Keys typed into the private X server go to the window under the pointer:
@@ -100,4 +99,4 @@ sleep 1
 kill -0 "$APP" 2>/dev/null || fail "program ended early"
 kill "$WESTON"
 expect_exit 0
-echo PASS
+finish
