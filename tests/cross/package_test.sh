@@ -5,7 +5,7 @@
 # program and plug-in are aarch64 code, and the unpacked program answers
 # --version through the emulator.
 set -euo pipefail
-: "${BUILD:?}" "${VERSION:?}" "${EMULATOR:?}"
+: "${BUILD:?}" "${VERSION:?}" "${ORBITS_LAUNCHER:?}"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 fail() {
@@ -29,6 +29,6 @@ for binary in usr/lib/orbits/orbits usr/lib/orbits/libnpmod32.so; do
   [[ "$(file -b "$WORK/root/$binary")" == *"ARM aarch64"* ]] || fail "$binary: $(file -b "$WORK/root/$binary")"
 done
 # shellcheck disable=SC2086
-out=$($EMULATOR "$WORK/root/usr/bin/orbits" --version) || fail "orbits --version failed"
+out=$($ORBITS_LAUNCHER "$WORK/root/usr/bin/orbits" --version) || fail "orbits --version failed"
 [ "$out" = "orbits $VERSION" ] || fail "orbits --version: $out"
 echo "ok: $(basename "$DEB")"

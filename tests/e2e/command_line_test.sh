@@ -10,11 +10,11 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 failed=0
 
-# run ARGS...: sets STATUS, OUT and ERR. $LAUNCHER, when set, starts the
+# run ARGS...: sets STATUS, OUT and ERR. $ORBITS_LAUNCHER, when set, starts the
 # program (the emulator of a cross build).
 run() {
   # shellcheck disable=SC2086
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 ${LAUNCHER:-} "$ORBITS" "$@" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 ${ORBITS_LAUNCHER:-} "$ORBITS" "$@" \
     >"$WORK/out" 2>"$WORK/err"
   STATUS=$?
   OUT=$(cat "$WORK/out")
