@@ -103,64 +103,19 @@ inline bool Prefetches(const TBlitArgs& a)
   return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
 }
 
-// Runs step(s, d) over each row eight pixels at a time, two steps a turn, and
-// pixel(s, d) over the last seven or fewer.
-template <bool Prefetch, class Step, class Pixel>
-inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
-  const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
-  const std::uint8_t* s = a.Src;
-  std::uint8_t* d = a.Dst;
-  for (std::int32_t r = 1;; ++r) {
-    // The last row prefetches itself, so that no address past the rows is formed.
-    const std::ptrdiff_t nextSrc = r < a.Rows ? srcStep : 0;
-    const std::ptrdiff_t nextDst = r < a.Rows ? dstStep : 0;
-    const std::uint8_t* ps = s;
-    std::uint8_t* pd = d;
-    std::int32_t n = a.Count;
-    for (; n >= 16; n -= 16, ps += 64, pd += 64) {
-      if constexpr (Prefetch) {
-        _mm_prefetch(reinterpret_cast<const char*>(ps + nextSrc), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(pd + nextDst), _MM_HINT_T0);
-      }
-      step(ps, pd);
-      step(ps + 32, pd + 32);
-    }
-    if (n >= 8) {
-      step(ps, pd);
-      n -= 8, ps += 32, pd += 32;
-    }
-    PixelRun(ps, pd, n, pixel);
-    if (r >= a.Rows) break;
-    s += srcStep;
-    d += dstStep;
-  }
-}
-
-template <class Step, class Pixel>
-inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  if (Prefetches(a))
-    RowsOf8<true>(a, step, pixel);
-  else
-    RowsOf8<false>(a, step, pixel);
-}
-
 void Alpha(const TBlitArgs& a)
 {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows8(
+  LaneRows<8>(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha)); },
-      AlphaPixel);
+      AlphaPixel, Prefetches(a));
 }
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Rows8(
+    LaneRows<8>(
         a,
         [w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s), vd = Load(d);
@@ -169,19 +124,19 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
           else
             Store(d, _mm256_add_epi8(ShiftedSums(vs, vd, w, w), vd));
         },
-        [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
+        [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); }, Prefetches(a));
   });
 }
 
 void Masked(const TBlitArgs& a)
 {
-  Rows8(
+  LaneRows<8>(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
         Store(d, BlendPerPixel<kAlpha>(vs, Load(d), vs));
       },
-      MaskedPixel);
+      MaskedPixel, Prefetches(a));
 }
 
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
@@ -189,7 +144,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
   // o in the upper 16-bit lane of each pixel, whose lower byte is red and upper alpha.
   const __m256i o16 = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(o) << 16));
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows8(
+  LaneRows<8>(
       a,
       [o16, alpha](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -197,20 +152,20 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
         const __m256i w = _mm256_mulhi_epu16(_mm256_and_si256(vs, alpha), o16);
         Store(d, BlendPerPixel<2>(vs, Load(d), w));
       },
-      [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
+      [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); }, Prefetches(a));
 }
 
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  Rows8(
+  LaneRows<8>(
       a,
       [key24](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
         const __m256i keyed = _mm256_cmpeq_epi32(copied, key24);
         Store(d, _mm256_blendv_epi8(copied, Load(d), keyed));
       },
-      [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
+      [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); }, Prefetches(a));
 }
 
 void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
@@ -218,7 +173,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Rows8(
+    LaneRows<8>(
         a,
         [key24, w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s);
@@ -231,7 +186,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
           else  // X = d: a key pixel adds nothing to its destination.
             Store(d, _mm256_add_epi8(_mm256_andnot_si256(keyed, ShiftedSums(vs, vd, w, w)), vd));
         },
-        [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
+        [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); }, Prefetches(a));
   });
 }
 

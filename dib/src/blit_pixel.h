@@ -1,6 +1,6 @@
 // The channel formulas of the pixel kernels, written once and shared by the
 // scalar reference and the scalar tails of the SIMD versions, together with the
-// row walk every kernel follows.
+// walk every kernel follows.
 //
 // Conventions: a pixel is four bytes blue, green, red, alpha; read as a
 // little-endian 32-bit word it is 0xAARRGGBB. Products are unsigned and the
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "dib/kernels/blit.h"
 
@@ -88,6 +89,10 @@ inline void TransparentOpacityPixel(const std::uint8_t* s, std::uint8_t* d, std:
   if (!IsKey(LoadPixel(s), key)) BlendPixel(s, d, o);
 }
 
+// The walk every kernel follows, written once: the rows (ForEachRow), the
+// lanes of a SIMD set (LaneRows) and the pixels one by one (PixelRun, the
+// scalar reference's whole row and every SIMD set's tail).
+
 // Applies pixel(s, d) to n pixels from s and d onwards.
 template <class Pixel>
 inline void PixelRun(const std::uint8_t* s, std::uint8_t* d, std::int32_t n, Pixel pixel)
@@ -95,23 +100,70 @@ inline void PixelRun(const std::uint8_t* s, std::uint8_t* d, std::int32_t n, Pix
   for (std::int32_t i = 0; i < n; ++i, s += 4, d += 4) pixel(s, d);
 }
 
-// Calls row(src, dst, count) for every row. Between rows each pointer moves back
-// by its Back from the end of the row just done; after the last row nothing
-// moves, so no address outside the rows is ever formed.
+// From a row's first pixel to the next row's, in source and destination
+// bytes; 0 and 0 on the last row.
+struct TRowStep {
+  std::ptrdiff_t Src = 0, Dst = 0;
+};
+
+// Calls row(src, dst, count, next) for every row. Between rows each pointer
+// moves back by its Back from the end of the row just done; after the last
+// row nothing moves, so no address outside the rows is ever formed.
 template <class Row>
 inline void ForEachRow(const TBlitArgs& a, Row row)
 {
   const std::uint8_t* s = a.Src;
   std::uint8_t* d = a.Dst;
   const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
-  const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
+  const TRowStep step{rowBytes - a.SrcBack, rowBytes - a.DstBack};
   for (std::int32_t r = 1;; ++r) {
-    row(s, d, a.Count);
-    if (r >= a.Rows) break;
-    s += srcStep;
-    d += dstStep;
+    const bool more = r < a.Rows;
+    row(s, d, a.Count, more ? step : TRowStep{});
+    if (!more) break;
+    s += step.Src;
+    d += step.Dst;
   }
+}
+
+// The scalar walk: pixel(s, d) over every pixel of every row.
+template <class Pixel>
+inline void PixelRows(const TBlitArgs& a, Pixel pixel)
+{
+  ForEachRow(a,
+             [&pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n, TRowStep) { PixelRun(s, d, n, pixel); });
+}
+
+// The SIMD walk: on each row step(s, d) works Lanes pixels, two steps a turn
+// and one more when Lanes pixels remain after the turns, and pixel(s, d) the
+// last ones, fewer than Lanes. With `prefetch` (chosen once per call) each
+// turn first asks for the cache line one row further on, in source and
+// destination; the last row asks for its own lines, so that no address past
+// the rows is formed.
+template <std::int32_t Lanes, class Step, class Pixel>
+inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel, bool prefetch = false)
+{
+  constexpr std::ptrdiff_t kBytes = 4 * Lanes;
+  const auto walk = [&](auto ahead) {
+    ForEachRow(a, [&](const std::uint8_t* s, std::uint8_t* d, std::int32_t n, TRowStep next) {
+      for (; n >= 2 * Lanes; n -= 2 * Lanes, s += 2 * kBytes, d += 2 * kBytes) {
+        if constexpr (decltype(ahead)::value) {
+          __builtin_prefetch(s + next.Src);
+          __builtin_prefetch(d + next.Dst);
+        }
+        step(s, d);
+        step(s + kBytes, d + kBytes);
+      }
+      if (n >= Lanes) {
+        step(s, d);
+        n -= Lanes, s += kBytes, d += kBytes;
+      }
+      PixelRun(s, d, n, pixel);
+    });
+  };
+  if (prefetch)
+    walk(std::true_type{});
+  else
+    walk(std::false_type{});
 }
 
 }  // namespace
