@@ -100,28 +100,22 @@ inline void PixelRun(const std::uint8_t* s, std::uint8_t* d, std::int32_t n, Pix
   for (std::int32_t i = 0; i < n; ++i, s += 4, d += 4) pixel(s, d);
 }
 
-// From a row's first pixel to the next row's, in source and destination
-// bytes; 0 and 0 on the last row.
-struct TRowStep {
-  std::ptrdiff_t Src = 0, Dst = 0;
-};
-
-// Calls row(src, dst, count, next) for every row. Between rows each pointer
-// moves back by its Back from the end of the row just done; after the last
-// row nothing moves, so no address outside the rows is ever formed.
+// Calls row(src, dst, count) for every row. Between rows each pointer moves
+// back by its Back from the end of the row just done; after the last row
+// nothing moves, so no address outside the rows is ever formed.
 template <class Row>
 inline void ForEachRow(const TBlitArgs& a, Row row)
 {
   const std::uint8_t* s = a.Src;
   std::uint8_t* d = a.Dst;
   const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  const TRowStep step{rowBytes - a.SrcBack, rowBytes - a.DstBack};
+  const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
+  const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
   for (std::int32_t r = 1;; ++r) {
-    const bool more = r < a.Rows;
-    row(s, d, a.Count, more ? step : TRowStep{});
-    if (!more) break;
-    s += step.Src;
-    d += step.Dst;
+    row(s, d, a.Count);
+    if (r >= a.Rows) break;
+    s += srcStep;
+    d += dstStep;
   }
 }
 
@@ -129,8 +123,7 @@ inline void ForEachRow(const TBlitArgs& a, Row row)
 template <class Pixel>
 inline void PixelRows(const TBlitArgs& a, Pixel pixel)
 {
-  ForEachRow(a,
-             [&pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n, TRowStep) { PixelRun(s, d, n, pixel); });
+  ForEachRow(a, [pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) { PixelRun(s, d, n, pixel); });
 }
 
 // The SIMD walk: on each row step(s, d) works Lanes pixels, two steps a turn
@@ -144,11 +137,16 @@ inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel, bool prefetch =
 {
   constexpr std::ptrdiff_t kBytes = 4 * Lanes;
   const auto walk = [&](auto ahead) {
-    ForEachRow(a, [&](const std::uint8_t* s, std::uint8_t* d, std::int32_t n, TRowStep next) {
+    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
+    std::ptrdiff_t nextSrc = rowBytes - a.SrcBack, nextDst = rowBytes - a.DstBack;
+    std::int32_t rowsLeft = a.Rows;
+    ForEachRow(a, [&](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
+      if constexpr (decltype(ahead)::value)
+        if (--rowsLeft == 0) nextSrc = nextDst = 0;
       for (; n >= 2 * Lanes; n -= 2 * Lanes, s += 2 * kBytes, d += 2 * kBytes) {
         if constexpr (decltype(ahead)::value) {
-          __builtin_prefetch(s + next.Src);
-          __builtin_prefetch(d + next.Dst);
+          __builtin_prefetch(s + nextSrc);
+          __builtin_prefetch(d + nextDst);
         }
         step(s, d);
         step(s + kBytes, d + kBytes);

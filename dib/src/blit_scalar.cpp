@@ -5,7 +5,7 @@ namespace dib::kernels::blit {
 
 void CopyRows(const TBlitArgs& a)
 {
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n, TRowStep) {
+  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
   });
 }
