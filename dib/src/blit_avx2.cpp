@@ -103,19 +103,29 @@ inline bool Prefetches(const TBlitArgs& a)
   return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
 }
 
+// The lane walk, eight pixels a step, prefetching where Prefetches says.
+template <class Step, class Pixel>
+inline void Avx2Rows(const TBlitArgs& a, Step step, Pixel pixel)
+{
+  if (Prefetches(a))
+    LaneRows<8, true>(a, step, pixel);
+  else
+    LaneRows<8, false>(a, step, pixel);
+}
+
 void Alpha(const TBlitArgs& a)
 {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  LaneRows<8>(
+  Avx2Rows(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha)); },
-      AlphaPixel, Prefetches(a));
+      AlphaPixel);
 }
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    LaneRows<8>(
+    Avx2Rows(
         a,
         [w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s), vd = Load(d);
@@ -124,19 +134,19 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
           else
             Store(d, _mm256_add_epi8(ShiftedSums(vs, vd, w, w), vd));
         },
-        [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); }, Prefetches(a));
+        [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
   });
 }
 
 void Masked(const TBlitArgs& a)
 {
-  LaneRows<8>(
+  Avx2Rows(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
         Store(d, BlendPerPixel<kAlpha>(vs, Load(d), vs));
       },
-      MaskedPixel, Prefetches(a));
+      MaskedPixel);
 }
 
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
@@ -144,7 +154,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
   // o in the upper 16-bit lane of each pixel, whose lower byte is red and upper alpha.
   const __m256i o16 = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(o) << 16));
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  LaneRows<8>(
+  Avx2Rows(
       a,
       [o16, alpha](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -152,20 +162,20 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
         const __m256i w = _mm256_mulhi_epu16(_mm256_and_si256(vs, alpha), o16);
         Store(d, BlendPerPixel<2>(vs, Load(d), w));
       },
-      [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); }, Prefetches(a));
+      [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
 }
 
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  LaneRows<8>(
+  Avx2Rows(
       a,
       [key24](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
         const __m256i keyed = _mm256_cmpeq_epi32(copied, key24);
         Store(d, _mm256_blendv_epi8(copied, Load(d), keyed));
       },
-      [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); }, Prefetches(a));
+      [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
 }
 
 void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
@@ -173,7 +183,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    LaneRows<8>(
+    Avx2Rows(
         a,
         [key24, w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s);
@@ -186,7 +196,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
           else  // X = d: a key pixel adds nothing to its destination.
             Store(d, _mm256_add_epi8(_mm256_andnot_si256(keyed, ShiftedSums(vs, vd, w, w)), vd));
         },
-        [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); }, Prefetches(a));
+        [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
   });
 }
 

@@ -66,12 +66,15 @@ inline void BlendPixel(const std::uint8_t* s, std::uint8_t* d, std::uint32_t w)
   d[kRed] = BlendChannel(s[kRed], d[kRed], w);
 }
 
-// One pixel of each routine: s and d point at the source and destination pixel.
-inline void AlphaPixel(const std::uint8_t* s, std::uint8_t* d) { d[kAlpha] = s[kAlpha]; }
+// One pixel of each routine: s and d point at the source and destination
+// pixel. The two without parameters are function objects, which a walk that
+// is handed one inlines (a function's address handed down a walk may stay a
+// call).
+inline constexpr auto AlphaPixel = [](const std::uint8_t* s, std::uint8_t* d) { d[kAlpha] = s[kAlpha]; };
 
 inline void OpacityPixel(const std::uint8_t* s, std::uint8_t* d, std::uint8_t o) { BlendPixel(s, d, o); }
 
-inline void MaskedPixel(const std::uint8_t* s, std::uint8_t* d) { BlendPixel(s, d, s[kAlpha]); }
+inline constexpr auto MaskedPixel = [](const std::uint8_t* s, std::uint8_t* d) { BlendPixel(s, d, s[kAlpha]); };
 
 inline void MaskedOpacityPixel(const std::uint8_t* s, std::uint8_t* d, std::uint8_t o)
 {
@@ -106,14 +109,16 @@ inline void PixelRun(const std::uint8_t* s, std::uint8_t* d, std::int32_t n, Pix
 template <class Row>
 inline void ForEachRow(const TBlitArgs& a, Row row)
 {
+  // Locals: the stores of a row may alias the arguments for all the compiler knows.
   const std::uint8_t* s = a.Src;
   std::uint8_t* d = a.Dst;
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
+  const std::int32_t count = a.Count, rows = a.Rows;
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(count) * 4;
   const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
   const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
   for (std::int32_t r = 1;; ++r) {
-    row(s, d, a.Count);
-    if (r >= a.Rows) break;
+    row(s, d, count);
+    if (r >= rows) break;
     s += srcStep;
     d += dstStep;
   }
@@ -132,36 +137,31 @@ inline void PixelRows(const TBlitArgs& a, Pixel pixel)
 // turn first asks for the cache line one row further on, in source and
 // destination; the last row asks for its own lines, so that no address past
 // the rows is formed.
-template <std::int32_t Lanes, class Step, class Pixel>
-inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel, bool prefetch = false)
+template <std::int32_t Lanes, bool Prefetch = false, class Step, class Pixel>
+inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel)
 {
   constexpr std::ptrdiff_t kBytes = 4 * Lanes;
-  const auto walk = [&](auto ahead) {
-    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-    std::ptrdiff_t nextSrc = rowBytes - a.SrcBack, nextDst = rowBytes - a.DstBack;
-    std::int32_t rowsLeft = a.Rows;
-    ForEachRow(a, [&](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-      if constexpr (decltype(ahead)::value)
-        if (--rowsLeft == 0) nextSrc = nextDst = 0;
-      for (; n >= 2 * Lanes; n -= 2 * Lanes, s += 2 * kBytes, d += 2 * kBytes) {
-        if constexpr (decltype(ahead)::value) {
-          __builtin_prefetch(s + nextSrc);
-          __builtin_prefetch(d + nextDst);
-        }
-        step(s, d);
-        step(s + kBytes, d + kBytes);
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
+  const std::ptrdiff_t nextSrc = rowBytes - a.SrcBack, nextDst = rowBytes - a.DstBack;
+  // The last row's first pixels: from there each pointer asks for its own row.
+  const std::uint8_t* lastSrc = a.Src + (a.Rows - 1) * nextSrc;
+  const std::uint8_t* lastDst = a.Dst + (a.Rows - 1) * nextDst;
+  ForEachRow(a, [=](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
+    const std::ptrdiff_t aheadSrc = s == lastSrc ? 0 : nextSrc, aheadDst = d == lastDst ? 0 : nextDst;
+    for (; n >= 2 * Lanes; n -= 2 * Lanes, s += 2 * kBytes, d += 2 * kBytes) {
+      if constexpr (Prefetch) {
+        __builtin_prefetch(s + aheadSrc);
+        __builtin_prefetch(d + aheadDst);
       }
-      if (n >= Lanes) {
-        step(s, d);
-        n -= Lanes, s += kBytes, d += kBytes;
-      }
-      PixelRun(s, d, n, pixel);
-    });
-  };
-  if (prefetch)
-    walk(std::true_type{});
-  else
-    walk(std::false_type{});
+      step(s, d);
+      step(s + kBytes, d + kBytes);
+    }
+    if (n >= Lanes) {
+      step(s, d);
+      n -= Lanes, s += kBytes, d += kBytes;
+    }
+    PixelRun(s, d, n, pixel);
+  });
 }
 
 }  // namespace
