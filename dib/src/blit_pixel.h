@@ -133,10 +133,9 @@ inline void PixelRows(const TBlitArgs& a, Pixel pixel)
 
 // The SIMD walk: on each row step(s, d) works Lanes pixels, two steps a turn
 // and one more when Lanes pixels remain after the turns, and pixel(s, d) the
-// last ones, fewer than Lanes. With `prefetch` (chosen once per call) each
-// turn first asks for the cache line one row further on, in source and
-// destination; the last row asks for its own lines, so that no address past
-// the rows is formed.
+// last ones, fewer than Lanes. With Prefetch each turn first asks for the
+// cache line one row further on, in source and destination; the last row
+// asks for its own lines, so that no address past the rows is formed.
 template <std::int32_t Lanes, bool Prefetch = false, class Step, class Pixel>
 inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel)
 {
