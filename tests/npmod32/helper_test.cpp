@@ -33,14 +33,14 @@ using Bytes = std::vector<std::uint8_t>;
 // start the helper's own binary by itself and takes no seccomp filter at
 // all: there the helper is started through the emulator and allowed to run
 // unconfined, and what needs the filter is skipped.
-bool Emulated() { return std::string(ORBITS_TOOL_LAUNCHER).size() > 0; }
+bool Emulated() { return std::string(ORBITS_LAUNCHER).size() > 0; }
 
 class TEmulatedHelper : public ::testing::Environment {
  public:
   void SetUp() override
   {
     if (!Emulated()) return;
-    setenv("ORBITS_MODPLAY_LAUNCHER", ORBITS_TOOL_LAUNCHER, 1);
+    setenv("ORBITS_MODPLAY_LAUNCHER", ORBITS_LAUNCHER, 1);
     setenv("ORBITS_MODPLAY_UNCONFINED", "1", 1);
   }
 };
