@@ -30,24 +30,39 @@ function(orbits_embed)
   target_link_libraries(${E_TARGET} PUBLIC platform)
 endfunction()
 
-# Instruction-set files are named *_sse2.cpp, *_avx2.cpp (x86) and *_neon.cpp
-# (64-bit ARM); each is compiled only for a target of its architecture.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
-  set(ORBITS_FOREIGN_SETS "neon")
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-  set(ORBITS_FOREIGN_SETS "sse2|avx2")
-else()
+# Instruction-set files are named *_sse2.cpp, *_avx2.cpp (x86), *_neon.cpp
+# (64-bit ARM) and *_simd128.cpp (WebAssembly, in the build with SIMD128);
+# each is compiled only for a target of its architecture.
+if(EMSCRIPTEN)
   set(ORBITS_FOREIGN_SETS "sse2|avx2|neon")
+  if(NOT ORBITS_SIMD128)
+    string(APPEND ORBITS_FOREIGN_SETS "|simd128")
+  endif()
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  set(ORBITS_FOREIGN_SETS "neon|simd128")
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(ORBITS_FOREIGN_SETS "sse2|avx2|simd128")
+else()
+  set(ORBITS_FOREIGN_SETS "sse2|avx2|neon|simd128")
+endif()
+
+# Files named *_web.cpp are the browser's counterparts of *_desktop.cpp; each
+# kind is compiled only for its own target.
+if(EMSCRIPTEN)
+  set(ORBITS_FOREIGN_PLATFORM "desktop")
+else()
+  set(ORBITS_FOREIGN_PLATFORM "web")
 endif()
 
 # orbits_library(NAME name [DEPS ...] [PRIVATE_DEPS ...])
 # A library of the folder's include/ and src/*.cpp, less the instruction-set
-# files of other architectures; files named *_avx2.cpp are compiled for AVX2
-# (they are only entered after a CPU check).
+# files of other architectures and the other platform's counterparts; files
+# named *_avx2.cpp are compiled for AVX2 (they are only entered after a CPU
+# check).
 function(orbits_library)
   cmake_parse_arguments(L "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "_(${ORBITS_FOREIGN_SETS})\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_(${ORBITS_FOREIGN_SETS}|${ORBITS_FOREIGN_PLATFORM})\\.cpp$")
   if(srcs)
     add_library(${L_NAME} STATIC ${srcs})
     target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -55,6 +70,8 @@ function(orbits_library)
     foreach(s ${srcs})
       if(s MATCHES "_avx2\\.cpp$")
         set_source_files_properties(${s} PROPERTIES COMPILE_OPTIONS "-mavx2")
+      elseif(s MATCHES "_simd128\\.cpp$")
+        set_source_files_properties(${s} PROPERTIES COMPILE_OPTIONS "-msimd128")
       endif()
     endforeach()
   else()

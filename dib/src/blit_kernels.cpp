@@ -12,6 +12,9 @@ const TKernelSet& KernelsFor(TInstructionSet set)
     case TInstructionSet::Avx2: return detail::kAvx2Set;
     case TInstructionSet::Sse2: return detail::kSse2Set;
 #endif
+#if defined(ORBITS_SIMD128)
+    case TInstructionSet::Simd128: return detail::kSimd128Set;
+#endif
 #if defined(__aarch64__)
     case TInstructionSet::Neon: return detail::kNeonSet;
 #endif

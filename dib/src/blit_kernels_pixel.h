@@ -129,5 +129,8 @@ extern const TKernelSet kAvx2Set;
 #if defined(__aarch64__)
 extern const TKernelSet kNeonSet;
 #endif
+#if defined(ORBITS_SIMD128)
+extern const TKernelSet kSimd128Set;
+#endif
 
 }  // namespace dib::kernels::detail

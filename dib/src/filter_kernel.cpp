@@ -12,6 +12,9 @@ namespace detail {
 extern const TFilterKernel kAvx2Filter;
 extern const TFilterKernel kSse2Filter;
 #endif
+#if defined(ORBITS_SIMD128)
+extern const TFilterKernel kSimd128Filter;
+#endif
 #if defined(__aarch64__)
 extern const TFilterKernel kNeonFilter;
 #endif
@@ -48,6 +51,9 @@ const TFilterKernel& FilterFor(TInstructionSet set)
 #if defined(__x86_64__) || defined(__i386__)
     case TInstructionSet::Avx2: return detail::kAvx2Filter;
     case TInstructionSet::Sse2: return detail::kSse2Filter;
+#endif
+#if defined(ORBITS_SIMD128)
+    case TInstructionSet::Simd128: return detail::kSimd128Filter;
 #endif
 #if defined(__aarch64__)
     case TInstructionSet::Neon: return detail::kNeonFilter;

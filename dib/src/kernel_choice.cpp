@@ -8,7 +8,7 @@ namespace dib {
 namespace {
 
 constexpr TInstructionSet kBestFirst[] = {TInstructionSet::Avx2, TInstructionSet::Sse2, TInstructionSet::Neon,
-                                          TInstructionSet::Scalar};
+                                          TInstructionSet::Simd128, TInstructionSet::Scalar};
 
 TInstructionSet Best()
 {
@@ -26,6 +26,7 @@ const char* InstructionSetName(TInstructionSet set)
     case TInstructionSet::Sse2: return "sse2";
     case TInstructionSet::Avx2: return "avx2";
     case TInstructionSet::Neon: return "neon";
+    case TInstructionSet::Simd128: return "simd128";
   }
   return "scalar";
 }
@@ -44,6 +45,11 @@ bool Supports(TInstructionSet set)
 #if defined(__aarch64__)
     // Advanced SIMD is part of every AArch64 processor.
     case TInstructionSet::Neon: return true;
+#endif
+#if defined(__EMSCRIPTEN__) && defined(ORBITS_SIMD128)
+    // The build with SIMD128 only loads in an engine that has it; the page
+    // picks the build without it otherwise.
+    case TInstructionSet::Simd128: return true;
 #endif
     default: return false;
   }
@@ -70,7 +76,7 @@ TInstructionSet ChooseInstructionSet(const char* request, std::FILE* warnings)
     return best;
   }
   if (warnings)
-    std::fprintf(warnings, "orbits: \"%s\" is not a kernel set (scalar, sse2, avx2, neon); using %s\n", request,
+    std::fprintf(warnings, "orbits: \"%s\" is not a kernel set (scalar, sse2, avx2, neon, simd128); using %s\n", request,
                  InstructionSetName(best));
   return best;
 }

@@ -11,6 +11,9 @@ namespace detail {
 extern const TRenderKernel kAvx2Render;
 extern const TRenderKernel kSse2Render;
 #endif
+#if defined(ORBITS_SIMD128)
+extern const TRenderKernel kSimd128Render;
+#endif
 #if defined(__aarch64__)
 extern const TRenderKernel kNeonRender;
 #endif
@@ -43,6 +46,9 @@ const TRenderKernel& RenderFor(TInstructionSet set)
 #if defined(__x86_64__) || defined(__i386__)
     case TInstructionSet::Avx2: return detail::kAvx2Render;
     case TInstructionSet::Sse2: return detail::kSse2Render;
+#endif
+#if defined(ORBITS_SIMD128)
+    case TInstructionSet::Simd128: return detail::kSimd128Render;
 #endif
 #if defined(__aarch64__)
     case TInstructionSet::Neon: return detail::kNeonRender;

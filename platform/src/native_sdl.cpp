@@ -207,8 +207,14 @@ bool Translate(const SDL_Event& e, TEvent& out)
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: out.Kind = TEventKind::Paint; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.Kind = TEventKind::Activate; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.Kind = TEventKind::Deactivate; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (!ActivatesOnFocus()) return false;
+          out.Kind = TEventKind::Activate;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (!ActivatesOnFocus()) return false;
+          out.Kind = TEventKind::Deactivate;
+          return true;
         case SDL_WINDOWEVENT_CLOSE: out.Kind = TEventKind::Close; return true;
         default: return false;
       }
@@ -232,6 +238,7 @@ HWND CreateTopLevel(const TWindowParams& params)
   const int y = params.Centred ? SDL_WINDOWPOS_CENTERED : params.Top;
   window->Sdl = SDL_CreateWindow(params.Caption.c_str(), x, y, window->Width, window->Height, flags);
   if (!window->Sdl) throw Exception(std::string("Cannot open a window: ") + SDL_GetError());
+  WatchGestures();
   AllWindows().push_back(window.get());
   return window.release();
 }
@@ -299,6 +306,9 @@ void SetWindowIcon(HWND handle, std::int32_t width, std::int32_t height, const s
 
 bool PollEvent(TEvent& event)
 {
+  if (TakeGestureActivation())
+    for (Window* w : AllWindows())
+      if (w->Sdl && w->Shown) Pending().push_back(TEvent{TEventKind::Activate, w});
   if (!Pending().empty()) {
     event = Pending().front();
     Pending().pop_front();

@@ -5,7 +5,7 @@
 // the environment variable ORBITS_KERNELS (ORBITS_BLIT is read when
 // ORBITS_KERNELS is unset, as an older name of the same switch). Each family
 // then runs its kernels for that set, or those of the next narrower set it has
-// (avx2 -> sse2 -> scalar, neon -> scalar). Every kernel gives results
+// (avx2 -> sse2 -> scalar, neon -> scalar, simd128 -> scalar). Every kernel gives results
 // bit-identical to the scalar reference, so the choice changes speed only.
 #pragma once
 
@@ -14,9 +14,9 @@
 
 namespace dib {
 
-enum class TInstructionSet { Scalar, Sse2, Avx2, Neon };
+enum class TInstructionSet { Scalar, Sse2, Avx2, Neon, Simd128 };
 
-// "scalar", "sse2", "avx2" or "neon".
+// "scalar", "sse2", "avx2", "neon" or "simd128".
 const char* InstructionSetName(TInstructionSet set);
 
 // Whether this processor can run the set. Valid also from static
@@ -27,7 +27,7 @@ bool Supports(TInstructionSet set);
 std::vector<TInstructionSet> SupportedInstructionSets();
 
 // The set for a value of the switch: null or empty gives the best set the
-// processor supports (avx2, else sse2, else neon, else scalar); a set's name
+// processor supports (avx2, else sse2, else neon, else simd128, else scalar); a set's name
 // gives that set. A set the processor lacks, or a name that is no set, writes
 // one line saying so to `warnings` (when not null) and gives the best set.
 TInstructionSet ChooseInstructionSet(const char* request, std::FILE* warnings);
