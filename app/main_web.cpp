@@ -21,17 +21,26 @@
 
 #include "app/form1.h"
 #include "app/headless_run.h"
+#include "dib/kernel_choice.h"
 #include "platform/forms.h"
 #include "platform/kernel.h"
-
-namespace {
 
 // What the page learns from the program: Module.onFrame(milliseconds the
 // frame step took) after each frame, Module.onEnded() when the intro ends,
 // Module.onFailed(message) when it cannot run.
-EM_JS(void, ReportFrame, (double milliseconds), { if (Module.onFrame) Module.onFrame(milliseconds); });
-EM_JS(void, ReportEnded, (), { if (Module.onEnded) Module.onEnded(); });
-EM_JS(void, ReportFailed, (const char* message), { if (Module.onFailed) Module.onFailed(UTF8ToString(message)); });
+EM_JS(void, ReportFrame, (double milliseconds), {
+  if (Module.onFrame) Module.onFrame(milliseconds);
+});
+EM_JS(void, ReportEnded, (), {
+  if (Module.onEnded) Module.onEnded();
+});
+EM_JS(void, ReportFailed, (const char* message), {
+  if (Module.onFailed) Module.onFailed(UTF8ToString(message));
+});
+// Module.onKernels(name): the instruction set the pixel kernels run on.
+EM_JS(void, ReportKernels, (const char* name), {
+  if (Module.onKernels) Module.onKernels(UTF8ToString(name));
+});
 
 // Puts width x height RGBA pixels onto the page's canvas.
 EM_JS(void, ShowPicture, (const std::uint8_t* rgba, int width, int height), {
@@ -41,6 +50,8 @@ EM_JS(void, ShowPicture, (const std::uint8_t* rgba, int width, int height), {
   const image = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4)), width, height);
   canvas.getContext('2d').putImageData(image, 0, 0);
 });
+
+namespace {
 
 void Finish()
 {
@@ -117,6 +128,7 @@ int RunFrames(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+  ReportKernels(dib::InstructionSetName(dib::ActiveInstructionSet()));
   if (argc > 1) return RunFrames(argc, argv);
   using platform::Application;
   Application = new platform::TApplication();

@@ -14,6 +14,9 @@ list(PREPEND CMAKE_FIND_ROOT_PATH "${ORBITS_WEB_SYSROOT}")
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(XMP REQUIRED IMPORTED_TARGET libxmp)
+# Else xmp.h includes emscripten.h inside its extern "C" block, which C++
+# cannot compile; the symbols' visibility is the same either way.
+set_property(TARGET PkgConfig::XMP APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS XMP_SYM_VISIBILITY)
 set(JPEG_INCLUDE_DIR "${ORBITS_WEB_SYSROOT}/include")
 set(JPEG_LIBRARY "${ORBITS_WEB_SYSROOT}/lib/libjpeg.a")
 set(ZLIB_INCLUDE_DIR "${ORBITS_WEB_SYSROOT}/include")
@@ -34,10 +37,8 @@ endif()
 # GoogleTest from Debian's source (package googletest), without threads.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# Its lists name the targets GTest::gtest, GTest::gtest_main and GTest::gmock.
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-add_library(GTest::gtest ALIAS gtest)
-add_library(GTest::gtest_main ALIAS gtest_main)
-add_library(GTest::gmock ALIAS gmock)
 
 # Test programs run under Node: the host's files are the program's files, the
 # environment is Node's (for ORBITS_KERNELS), and Node's fetch is put aside so

@@ -76,8 +76,8 @@ TInstructionSet ChooseInstructionSet(const char* request, std::FILE* warnings)
     return best;
   }
   if (warnings)
-    std::fprintf(warnings, "orbits: \"%s\" is not a kernel set (scalar, sse2, avx2, neon, simd128); using %s\n", request,
-                 InstructionSetName(best));
+    std::fprintf(warnings, "orbits: \"%s\" is not a kernel set (scalar, sse2, avx2, neon, simd128); using %s\n",
+                 request, InstructionSetName(best));
   return best;
 }
 

@@ -58,8 +58,9 @@ void RunSimd128(const TRenderArgs& args)
       const v128_t index = wasm_i32x4_add(WholeLanes(u), wasm_i32x4_mul(WholeLanes(v), width));
       const v128_t safe = wasm_v128_and(index, inside);
       // Indices are read as signed: lanes inside lie within the source.
-      const v128_t pixels = wasm_u32x4_make(centre[wasm_i32x4_extract_lane(safe, 0)], centre[wasm_i32x4_extract_lane(safe, 1)],
-                                            centre[wasm_i32x4_extract_lane(safe, 2)], centre[wasm_i32x4_extract_lane(safe, 3)]);
+      const v128_t pixels =
+          wasm_u32x4_make(centre[wasm_i32x4_extract_lane(safe, 0)], centre[wasm_i32x4_extract_lane(safe, 1)],
+                          centre[wasm_i32x4_extract_lane(safe, 2)], centre[wasm_i32x4_extract_lane(safe, 3)]);
       wasm_v128_store(out, wasm_v128_bitselect(pixels, outside, inside));
       u = wasm_i32x4_add(u, ux4);
       v = wasm_i32x4_add(v, vx4);
