@@ -25,7 +25,9 @@ bool ActivatesOnFocus() { return false; }
 
 void WatchGestures()
 {
-  if (gesture != TGesture::Unwatched) return;
+  // Without a page to show it (the dummy driver, as under Node) the shown
+  // window is the active one at once, as on a desktop without a display.
+  if (gesture != TGesture::Unwatched || !HasDisplay()) return;
   gesture = TGesture::Awaited;
   const auto mouse = [](int type, const EmscriptenMouseEvent* e, void* data) { return OnGesture(type, e, data); };
   const auto key = [](int type, const EmscriptenKeyboardEvent* e, void* data) { return OnGesture(type, e, data); };
