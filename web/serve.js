@@ -1,10 +1,12 @@
-// Serves a folder on 127.0.0.1, as any static web host would: node serve.js
+// Serves a folder on 127.0.0.1, as a static web host does: node serve.js
 // FOLDER [PORT]. Port 0 (the default) takes a free one; the first line of
-// output is the address to open.
+// output is the address to open. As common hosts do, a client that accepts
+// gzip gets the files compressed (once, then kept).
 'use strict';
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -16,6 +18,7 @@ const types = {
 
 function serve(folder, port, host = '127.0.0.1') {
   const root = path.resolve(folder);
+  const compressed = new Map();  // file -> { mtime, data }
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
@@ -29,11 +32,23 @@ function serve(folder, port, host = '127.0.0.1') {
         response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': data.length,
         'Cache-Control': 'no-cache',
-      });
+        'Vary': 'Accept-Encoding',
+      };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        const mtime = fs.statSync(file).mtimeMs;
+        let entry = compressed.get(file);
+        if (!entry || entry.mtime !== mtime) {
+          entry = { mtime, data: zlib.gzipSync(data, { level: 9 }) };
+          compressed.set(file, entry);
+        }
+        data = entry.data;
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = data.length;
+      response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : data);
     });
   });

@@ -184,10 +184,12 @@ function tapAudioOutput() {
     }
     return connect.call(this, target, ...rest);
   };
-  // The loudest sample the taps hear now.
+  // The loudest sample the taps hear now; a closed context plays nothing
+  // (its analyser keeps the last samples it heard).
   window.audioPeak = () => {
     let peak = 0;
     for (const analyser of window.audioTaps) {
+      if (analyser.context.state === 'closed') continue;
       const samples = new Float32Array(analyser.fftSize);
       analyser.getFloatTimeDomainData(samples);
       for (const s of samples) peak = Math.max(peak, Math.abs(s));
