@@ -128,7 +128,7 @@ int RunFrames(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-  ReportKernels(dib::InstructionSetName(dib::ActiveInstructionSet()));
+  ReportKernels(dib::kernels::ActiveInstructionSet().Name);
   if (argc > 1) return RunFrames(argc, argv);
   using platform::Application;
   Application = new platform::TApplication();

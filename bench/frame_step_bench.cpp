@@ -128,7 +128,7 @@ int main(int argc, char** argv)
   benchmark::RunSpecifiedBenchmarks(&summary);
   const double step = summary.Figure("FrameStep");
   std::printf("\nKernels: %s. Medians (or single runs), wall time per call:\n",
-              dib::InstructionSetName(dib::ActiveInstructionSet()));
+              dib::kernels::ActiveInstructionSet().Name);
   for (const char* name : {"FrameStep", "Compose", "CopyToWindow", "MemcpyViewport"})
     std::printf("  %-15s %7.1f us\n", name, summary.Figure(name));
   std::printf("Target: whole frame step <= %.0f us: %.1f us  %s\n", kTargetMicroseconds, step,

@@ -33,9 +33,6 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 # SDL's audio calls two helpers of Emscripten's JavaScript library, named in
 # a file since the shell would take their names' dollar signs.
 add_link_options(-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/sdl_library_funcs.json)
-if(ORBITS_SIMD128)
-  add_compile_definitions(ORBITS_SIMD128)
-endif()
 
 # GoogleTest from Debian's source (package googletest), without threads.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)

@@ -2,13 +2,11 @@
 // four pixels at a time in two registers of eight 16-bit lanes, whose
 // multiplications and additions wrap modulo 65536 exactly as the 16-bit sums
 // are defined.
-#if defined(__wasm_simd128__)
-
 #include <wasm_simd128.h>
 
 #include "filter_pixel.h"
 
-namespace dib::filter::detail {
+namespace dib::kernels::filter {
 
 namespace {
 
@@ -83,9 +81,11 @@ void RunSimd128(const TFilterArgs& a)
 
 }  // namespace
 
-extern const TFilterKernel kSimd128Filter;
-const TFilterKernel kSimd128Filter{"simd128", RunSimd128};
+}  // namespace dib::kernels::filter
 
-}  // namespace dib::filter::detail
+namespace dib::kernels::simd128 {
 
-#endif
+extern const TFilterKernel kFilter;
+const TFilterKernel kFilter{filter::RunSimd128};
+
+}  // namespace dib::kernels::simd128

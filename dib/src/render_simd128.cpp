@@ -5,13 +5,11 @@
 // take index 0 (the centre pixel, always there), the four pixels are loaded
 // one by one, and a select puts Outside in the lanes outside the bounds, so no
 // pixel takes a branch of its own.
-#if defined(__wasm_simd128__)
-
 #include <wasm_simd128.h>
 
 #include "render_pixel.h"
 
-namespace dib::render::detail {
+namespace dib::kernels::render {
 
 namespace {
 
@@ -72,9 +70,11 @@ void RunSimd128(const TRenderArgs& args)
 
 }  // namespace
 
-extern const TRenderKernel kSimd128Render;
-const TRenderKernel kSimd128Render{"simd128", RunSimd128};
+}  // namespace dib::kernels::render
 
-}  // namespace dib::render::detail
+namespace dib::kernels::simd128 {
 
-#endif
+extern const TRenderKernel kRender;
+const TRenderKernel kRender{render::RunSimd128};
+
+}  // namespace dib::kernels::simd128
