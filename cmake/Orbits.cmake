@@ -63,12 +63,13 @@ set(ORBITS_TARGET_KERNEL_SETS)
 orbits_kernel_set(avx2 ARCH x86 FLAGS -mavx2)
 orbits_kernel_set(sse2 ARCH x86)
 orbits_kernel_set(neon ARCH arm64)
-# A WebAssembly module with a SIMD128 instruction does not load in an engine
-# without SIMD128, so the page has a second build without this set.
-if(NOT EMSCRIPTEN OR ORBITS_SIMD128)
-  orbits_kernel_set(simd128 ARCH wasm FLAGS -msimd128)
-endif()
+orbits_kernel_set(simd128 ARCH wasm FLAGS -msimd128)
 orbits_kernel_set(scalar)
+# A WebAssembly module with a SIMD128 instruction does not load in an engine
+# without SIMD128, so the page has a second build without that set.
+if(EMSCRIPTEN AND NOT ORBITS_SIMD128)
+  list(REMOVE_ITEM ORBITS_TARGET_KERNEL_SETS simd128)
+endif()
 
 # Files named *_web.cpp are the browser's counterparts of *_desktop.cpp; each
 # kind is compiled only for its own target.
