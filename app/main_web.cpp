@@ -37,6 +37,10 @@ EM_JS(void, ReportEnded, (), {
 EM_JS(void, ReportFailed, (const char* message), {
   if (Module.onFailed) Module.onFailed(UTF8ToString(message));
 });
+// Module.onRun(milliseconds): how long the deterministic frames took to compose.
+EM_JS(void, ReportRun, (double milliseconds), {
+  if (Module.onRun) Module.onRun(milliseconds);
+});
 // Module.onKernels(name): the instruction set the pixel kernels run on.
 EM_JS(void, ReportKernels, (const char* name), {
   if (Module.onKernels) Module.onKernels(UTF8ToString(name));
@@ -109,7 +113,9 @@ int RunFrames(int argc, char** argv)
     }
   }
   try {
+    const double start = emscripten_get_now();
     const app::THeadlessResult result = app::RunHeadless(options);
+    ReportRun(emscripten_get_now() - start);
     std::vector<std::uint8_t> rgba(std::size_t(result.WindowWidth) * result.WindowHeight * 4);
     for (std::size_t p = 0, n = rgba.size() / 4; p < n; ++p) {
       std::memcpy(&rgba[p * 4], &result.WindowRgb[p * 3], 3);

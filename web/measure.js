@@ -61,8 +61,15 @@ const median = (values) => {
       await page.goto(`${origin}?kernels=${kernels}`, { waitUntil: 'load' });
       await page.waitForFunction(() => window.orbits.frames >= 400, null, { timeout: 60000 });
       const steps = await page.evaluate(() => window.orbits.stepTimes.slice(100));
-      console.log(`frame step on ${kernels}: median ${median(steps).toFixed(3)} ms over ${steps.length} frames`);
+      const mean = steps.reduce((a, b) => a + b, 0) / steps.length;
+      console.log(`frame step on ${kernels}: mean ${(mean * 1000).toFixed(0)} us, median ${(median(steps) * 1000).toFixed(0)} us over ${steps.length} frames`);
       await page.close();
+      const run = await context.newPage();
+      await run.goto(`${origin}?frames=2400&period=25&kernels=${kernels}`, { waitUntil: 'load' });
+      await run.waitForFunction(() => window.orbits.ended, null, { timeout: 120000 });
+      const total = await run.evaluate(() => window.orbits.runTime);
+      console.log(`deterministic run on ${kernels}: ${(total / 2400 * 1000).toFixed(0)} us a frame over 2400 frames (no canvas)`);
+      await run.close();
     }
   } finally {
     await context.close();
