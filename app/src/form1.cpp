@@ -109,8 +109,9 @@ void TForm1::FormCreate(TObject*)
   LastFrameTick = GetTickCount();
   Activated = false;
   animation::InitBubbles(Bubbles);
-  CentreX = Image2->Width() / 2;
-  CentreY = Image2->Height() / 2;
+  const animation::TPoint centre = animation::OrbitCentre(Image2->Width(), Image2->Height());
+  CentreX = centre.X;
+  CentreY = centre.Y;
   BackBuffer = dib::TAbstractSuperDIB::CreateSized<dib::TWinDIB>(static_cast<std::uint16_t>(Image2->Width()),
                                                                  static_cast<std::uint16_t>(Image2->Height()));
   BubbleSprite = dib::TAbstractSuperDIB::CreateSized<dib::TWinDIB>(static_cast<std::uint16_t>(imgBubble->Width()),

@@ -220,7 +220,7 @@ void TApplication::HandleMessage()
       TTimer::FireDueTimers();
       return;
     }
-    if (native::WaitEvent(event, untilTimer == TTimer::kNoTimerDue ? native::kWaitForever : untilTimer)) {
+    if (native::WaitEvent(event, untilTimer)) {
       Dispatch(event);
       return;
     }

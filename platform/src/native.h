@@ -45,10 +45,9 @@ struct TEvent {
 };
 
 bool PollEvent(TEvent& event);
-inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
 // Waits for the next event for at most timeout milliseconds of the tick
-// count; false when the time ran out first. With the video subsystem closed
-// the event is Quit.
+// count (kWaitForever: no limit); false when the time ran out first. With the
+// video subsystem closed the event is Quit.
 bool WaitEvent(TEvent& event, std::uint32_t timeout);
 void PostQuit();
 

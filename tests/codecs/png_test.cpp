@@ -22,7 +22,7 @@ TEST(Png, RoundTripsRgbAndRgba)
     name += ".png";
     const std::string path = (dir / name).string();
     platform::codecs::WritePng(path, 5, 3, channels, pixels.data());
-    const RgbPicture back = ReadPng(path, channels == 4);
+    const TPngPicture back = ReadPng(path, channels == 4);
     EXPECT_EQ(back.Width, 5);
     EXPECT_EQ(back.Height, 3);
     EXPECT_EQ(back.Pixels, pixels);

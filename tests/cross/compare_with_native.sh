@@ -8,16 +8,13 @@
 #   frames:  render-frames at the start, at the first reshuffle and after ten
 #            reshuffles, back buffer and window, on the default kernels and on
 #            the scalar ones.
-set -euo pipefail
+. "$(dirname "$0")/../support/harness.sh"
 : "${NATIVE:?}" "${CROSS:?}" "${EMULATOR:?}" "${OUT:?}"
 mkdir -p "$OUT"
-failures=0
 
 same() {
-  if cmp -s "$1" "$2"; then echo "same: $(basename "$1")"; else
-    echo "DIFFERENT: $1 $2"
-    failures=$((failures + 1))
-  fi
+  local native=$1 cross=$2
+  check "different: $native $cross" 'cmp -s "$native" "$cross"'
 }
 
 case "${1:-}" in
@@ -48,4 +45,4 @@ case "${1:-}" in
     exit 2
     ;;
 esac
-[ $failures -eq 0 ]
+finish

@@ -3,29 +3,21 @@
 # named in one line on standard error with a pointer to --help, exit status 2.
 # All of it happens before a window opens: there is no display here, so a
 # program that went on to open one would end with status 1 instead.
-set -uo pipefail
+. "$(dirname "$0")/../support/harness.sh"
 ORBITS=${ORBITS:?path of the program}
 VERSION=${VERSION:?the project version}
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failed=0
 
 # run ARGS...: sets STATUS, OUT and ERR. $LAUNCHER, when set, starts the
 # program (the emulator of a cross build).
 run() {
+  STATUS=0
   # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 ${LAUNCHER:-} "$ORBITS" "$@" \
-    >"$WORK/out" 2>"$WORK/err"
-  STATUS=$?
+    >"$WORK/out" 2>"$WORK/err" || STATUS=$?
   OUT=$(cat "$WORK/out")
   ERR=$(cat "$WORK/err")
 }
-check() {
-  if ! eval "$2"; then
-    echo "FAIL: $1 (status $STATUS; stdout: $OUT; stderr: $ERR)"
-    failed=1
-  fi
-}
+fail_context() { echo "status $STATUS; stdout: $OUT; stderr: $ERR"; }
 
 run --version
 check "--version" '[ "$STATUS" = 0 ] && [ "$OUT" = "orbits $VERSION" ] && [ -z "$ERR" ]'
@@ -49,5 +41,4 @@ song.xm|song.xm
 extra --version|extra
 CASES
 
-[ "$failed" = 0 ] && echo PASS
-exit "$failed"
+finish

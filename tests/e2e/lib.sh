@@ -1,33 +1,22 @@
 # Shared helpers of the end-to-end tests: a private X server with a small
 # window manager, the program started in it, screenshots and pixel probes.
-set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
 
 ORBITS=${ORBITS:?path of the program}
-WORK=$(mktemp -d)
 XPID=""
 WMPID=""
 APP=""
 
-cleanup() {
-  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
-  [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null || true
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+at_exit '[ -n "$XPID" ] && kill "$XPID" 2>/dev/null'
+at_exit '[ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null'
+at_exit '[ -n "$APP" ] && kill "$APP" 2>/dev/null'
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$WORK/app.log" ] && { echo "program output:" >&2; cat "$WORK/app.log" >&2; }
-  exit 1
-}
-
-# Fails naming the first of the given commands that is not installed.
-need() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || fail "missing tool: $tool (scripts/setup installs it)"
-  done
+# What a failure adds: what the program said.
+fail_context() {
+  if [ -s "$WORK/app.log" ]; then
+    echo "program output:"
+    cat "$WORK/app.log"
+  fi
 }
 
 start_x() {

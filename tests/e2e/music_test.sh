@@ -60,4 +60,4 @@ done
 rm "$LIB/song.xm"
 play
 [ "$LEVEL" = 0 ] || fail "music without a module (peak $LEVEL)"
-echo PASS
+finish

@@ -42,4 +42,4 @@ expect_exit 0
 start_app
 closing_key shift+Escape
 expect_exit 0
-echo PASS
+finish

@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "module_extent.h"
+#include "support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kMusic = fs::path(ORBITS_SOURCE_DIR) / "assets" / "music";
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 unsigned U16(const std::vector<std::uint8_t>& b, std::size_t at) { return b.at(at) | b.at(at + 1) << 8; }
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
@@ -35,8 +30,8 @@ TEST(Songgen, ReproducesTheCommittedModulesByteForByte)
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const char* name : {"song.s3m", "song.xm"}) {
     SCOPED_TRACE(name);
-    const std::vector<std::uint8_t> made = ReadBytes(out / name);
-    const std::vector<std::uint8_t> committed = ReadBytes(kMusic / name);
+    const std::vector<std::uint8_t> made = test_support::ReadFile(out / name);
+    const std::vector<std::uint8_t> committed = test_support::ReadFile(kMusic / name);
     ASSERT_FALSE(committed.empty());
     EXPECT_EQ(made.size(), committed.size());
     EXPECT_TRUE(made == committed) << "regenerate with: songgen assets/music";
@@ -47,7 +42,7 @@ TEST(Songgen, ReproducesTheCommittedModulesByteForByte)
 // Walks the 64 rows of a packed S3M pattern; the length word counts itself.
 TEST(Songgen, TheS3MFollowsItsLayout)
 {
-  const std::vector<std::uint8_t> b = ReadBytes(kMusic / "song.s3m");
+  const std::vector<std::uint8_t> b = test_support::ReadFile(kMusic / "song.s3m");
   ASSERT_GT(b.size(), 0x60u);
   EXPECT_EQ(std::string(b.begin() + 0x2C, b.begin() + 0x30), "SCRM");
   EXPECT_EQ(b[0x1C], 0x1A);
@@ -94,7 +89,7 @@ TEST(Songgen, TheS3MFollowsItsLayout)
 
 TEST(Songgen, TheXMFollowsItsLayout)
 {
-  const std::vector<std::uint8_t> b = ReadBytes(kMusic / "song.xm");
+  const std::vector<std::uint8_t> b = test_support::ReadFile(kMusic / "song.xm");
   ASSERT_GT(b.size(), 336u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 17), "Extended Module: ");
   EXPECT_EQ(b[37], 0x1A);

@@ -25,6 +25,10 @@ inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 
 DWORD GetTickCount();
 
+// A time in milliseconds that never comes: a wait for it never times out, and
+// a timer query answers it when no timer is due at all.
+inline constexpr DWORD kWaitForever = 0xFFFFFFFF;
+
 using TTickSource = DWORD (*)();
 void SetTickSource(TTickSource source);
 
