@@ -1,8 +1,8 @@
 // Runs before a test program under Node. Node's own fetch cannot read the
 // WebAssembly file beside the script; the program's environment is Node's; the
-// host's folders are mounted at their own paths (all but /tmp, which stays in
-// memory, where standard streams can be redirected to a file) and the working
-// folder is Node's.
+// host's folders are mounted at their own paths and the working folder is
+// Node's. GoogleTest's temporary files (its captured standard streams) stay in
+// memory, where a standard stream can be redirected to a file.
 if (typeof process === 'object' && typeof process.versions === 'object' && process.versions.node) {
   globalThis.fetch = undefined;
   Module.preRun = (Module.preRun || []).concat(() => {
@@ -10,7 +10,7 @@ if (typeof process === 'object' && typeof process.versions === 'object' && proce
     const fs = require('fs');
     for (const name of fs.readdirSync('/')) {
       const path = '/' + name;
-      if (['/dev', '/proc', '/sys', '/tmp'].includes(path)) continue;
+      if (['/dev', '/proc', '/sys'].includes(path)) continue;
       try {
         if (!fs.statSync(path).isDirectory()) continue;
       } catch (e) {
@@ -19,10 +19,12 @@ if (typeof process === 'object' && typeof process.versions === 'object' && proce
       try {
         FS.mkdir(path);
       } catch (e) {
-        // /home is there already.
+        // /tmp and /home are there already.
       }
       FS.mount(NODEFS, { root: path }, path);
     }
+    FS.mkdir('/in-memory-tmp');
+    ENV.TEST_TMPDIR = '/in-memory-tmp/';
     FS.chdir(process.cwd());
   });
 }
