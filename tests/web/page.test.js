@@ -161,6 +161,20 @@ for (const kernels of ['scalar', 'simd128']) {
   });
 }
 
+test('an engine without SIMD128 runs the build without it, on the scalar kernels, to the same frames', async () => {
+  // The page's probe is the only validation before the program loads.
+  const { page, errors } = await open('?frames=1201&period=25&start=0&kernels=simd128', () => {
+    WebAssembly.validate = () => false;
+  });
+  await page.waitForFunction(() => window.orbits.ended || window.orbits.error, null, { timeout: 60000 });
+  const state = await page.evaluate(() => ({ build: window.orbits.build, kernels: window.orbits.kernels }));
+  assert.deepEqual(state, { build: 'orbits-scalar', kernels: 'scalar' });
+  const { count, first } = difference(await canvasRgb(page), linuxWindow(1201, 25, 0));
+  assert.equal(count, 0, `${count} pixels differ, the first at ${JSON.stringify(first)}`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the deterministic frames follow the period and the start tick', async () => {
   const { page, errors } = await open('?frames=40&period=31&start=4294967000');
   await page.waitForFunction(() => window.orbits.ended || window.orbits.error, null, { timeout: 30000 });
