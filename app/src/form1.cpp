@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
@@ -138,6 +139,14 @@ void TForm1::FormActivate(TObject*)
 {
   if (Activated) return;
   Activated = true;
+  if (!MusicFile.empty()) {
+    ModPlayer1->Load(MusicFile);
+    if (!ModPlayer1->Loaded())
+      std::fprintf(stderr, "orbits: cannot play '%s': not a readable S3M or XM module; going on without music\n",
+                   MusicFile.c_str());
+    ModPlayer1->Play();
+    return;
+  }
   const std::string folder = ExtractFilePath(Application ? Application->ExeName() : std::string{});
   if (FileExists(folder + "song.s3m"))
     ModPlayer1->Load(folder + "song.s3m");
@@ -155,8 +164,9 @@ void TForm1::Timer2Timer(TObject*)
 
 void TForm1::DoAnimation(TObject*, bool& done)
 {
-  while (GetTickCount() - LastFrameTick < animation::kFramePeriod) {
-  }
+  for (DWORD waited = GetTickCount() - LastFrameTick; waited < animation::kFramePeriod;
+       waited = GetTickCount() - LastFrameTick)
+    if (LowPower) SleepFor(animation::kFramePeriod - waited);
   Timer2Timer(Timer2);
   LastFrameTick = GetTickCount();
   done = false;

@@ -19,10 +19,11 @@ fail_context() {
   fi
 }
 
+# start_x [SCREEN]: SCREEN is width x height x depth (1024x768x24 unless given).
 start_x() {
   need Xvfb evilwm xprop
   exec 9>"$WORK/displayfd"
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -fp /usr/share/fonts/X11/misc >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "${1:-1024x768x24}" -nolisten tcp -fp /usr/share/fonts/X11/misc >"$WORK/xvfb.log" 2>&1 &
   XPID=$!
   for _ in $(seq 100); do [ -s "$WORK/displayfd" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n1 "$WORK/displayfd")"
@@ -33,11 +34,12 @@ start_x() {
   kill -0 "$WMPID" 2>/dev/null || fail "window manager did not start: $(cat "$WORK/wm.log")"
 }
 
-# Starts the program on the x11 driver only: with the driver named, SDL cannot
-# fall back to an offscreen one without a window.
+# start_app [ARG...]: starts the program with the arguments, on the x11 driver
+# only: with the driver named, SDL cannot fall back to an offscreen one
+# without a window.
 start_app() {
   need xdotool
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$ORBITS" >"$WORK/app.log" 2>&1 &
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$ORBITS" "$@" >"$WORK/app.log" 2>&1 &
   APP=$!
   WIN=""
   for _ in $(seq 200); do

@@ -7,7 +7,7 @@
 # are code of that architecture, and `cmake --install` lays out the same tree
 # under a prefix. Unpacked into a scratch root, the program answers --version
 # (through $EMULATOR in a cross build). Natively it also runs from / through
-# /usr/bin/orbits: its window shows, it plays the module found through the
+# /usr/games/orbits: its window shows, it plays the module found through the
 # link beside the real executable, and Escape ends it with status 0.
 . "$(dirname "$0")/../e2e/lib.sh"
 BUILD=${BUILD:?the build folder}
@@ -38,7 +38,7 @@ ROOT="$WORK/root"
 dpkg-deb -x "$DEB" "$ROOT"
 sizes="16 24 32 48 64 128 256"
 {
-  echo usr/bin/orbits
+  echo usr/games/orbits
   echo usr/lib/orbits/libnpmod32.so
   echo usr/lib/orbits/orbits
   echo usr/lib/orbits/song.s3m
@@ -55,7 +55,7 @@ sizes="16 24 32 48 64 128 256"
 diff "$WORK/want" "$WORK/got" >"$WORK/diff" || fail "package contents differ: $(cat "$WORK/diff")"
 
 # Links are relative, so they hold in an unpacked root as in /.
-[ "$(readlink "$ROOT/usr/bin/orbits")" = ../lib/orbits/orbits ] || fail "usr/bin/orbits -> $(readlink "$ROOT/usr/bin/orbits")"
+[ "$(readlink "$ROOT/usr/games/orbits")" = ../lib/orbits/orbits ] || fail "usr/games/orbits -> $(readlink "$ROOT/usr/games/orbits")"
 [ "$(readlink "$ROOT/usr/lib/orbits/song.s3m")" = ../../share/orbits/song.s3m ] || fail "song.s3m link"
 cmp -s "$ROOT/usr/lib/orbits/song.s3m" "$SOURCE/assets/music/song.s3m" || fail "the module link does not reach the soundtrack"
 [ -x "$ROOT/usr/lib/orbits/orbits" ] || fail "program not executable"
@@ -103,7 +103,7 @@ diff <(cd "$ROOT/usr" && find . | sort) <(cd "$WORK/prefix" && find . | sort) >"
   fail "cmake --install lays out another tree: $(cat "$WORK/diff")"
 
 # The unpacked program, started from / through its bin/ link.
-ORBITS="$ROOT/usr/bin/orbits"
+ORBITS="$ROOT/usr/games/orbits"
 # shellcheck disable=SC2086
 version=$($EMULATOR "$ORBITS" --version 2>&1) || fail "--version failed: $version"
 [ "$version" = "orbits $VERSION" ] || fail "--version: $version"

@@ -129,6 +129,9 @@ struct TModuleFacts {
   int DurationMs = 0;
   std::vector<double> WindowRms;  // of each 5 s of one pass, in dBFS
   int Peak = 0;
+  // The longest run of silence (both channels below -60 dBFS) in one pass and
+  // on into the next, as the player loops, in milliseconds.
+  double LongestSilenceMs = 0;
 };
 
 TModuleFacts Examine(const fs::path& path)
@@ -159,6 +162,20 @@ TModuleFacts Examine(const fs::path& path)
     f.WindowRms.push_back(10 * std::log10(sum / kWindow / (32768.0 * 32768.0) + 1e-12));
   }
   xmp_end_player(ctx);
+
+  // Again from the start, looping, across the end into the start.
+  xmp_start_player(ctx, 44100, 0);
+  constexpr int kQuiet = 33;  // -60 dBFS
+  std::vector<std::int16_t> looped(static_cast<std::size_t>(f.DurationMs + 5000) * 441 / 10 * 2);
+  xmp_play_buffer(ctx, looped.data(), static_cast<int>(looped.size() * 2), 0);
+  std::size_t run = 0, longest = 0;
+  for (std::size_t i = 0; i + 1 < looped.size(); i += 2) {
+    const bool quiet = std::abs(looped[i]) < kQuiet && std::abs(looped[i + 1]) < kQuiet;
+    run = quiet ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  f.LongestSilenceMs = static_cast<double>(longest) * 1000.0 / 44100;
+  xmp_end_player(ctx);
   xmp_release_module(ctx);
   xmp_free_context(ctx);
   return f;
@@ -186,6 +203,9 @@ TEST(Songgen, BothModulesLoadAndPlayAsOneSong)
     EXPECT_NEAR(xm.WindowRms[i], s3m.WindowRms[i], 1.0);
   }
   for (const TModuleFacts* f : {&s3m, &xm}) EXPECT_LT(f->Peak, 29000) << "less than 1 dB of headroom";
+
+  // The end flows into the start: no pause longer than the song's own rests.
+  for (const TModuleFacts* f : {&s3m, &xm}) EXPECT_LE(f->LongestSilenceMs, 100.0) << "a pause in the music";
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ DWORD GetTickCount();
 // a timer query answers it when no timer is due at all.
 inline constexpr DWORD kWaitForever = 0xFFFFFFFF;
 
+// Sleeps for about the given milliseconds of the real clock; with a
+// simulated clock installed it only yields the processor, since simulated
+// time passes when its owner says.
+void SleepFor(DWORD milliseconds);
+
 using TTickSource = DWORD (*)();
 void SetTickSource(TTickSource source);
 
