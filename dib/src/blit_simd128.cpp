@@ -70,42 +70,24 @@ inline v128_t KeyMask(v128_t s, v128_t key)
 // where mask: a, else b.
 inline v128_t Select(v128_t mask, v128_t a, v128_t b) { return wasm_v128_bitselect(a, b, mask); }
 
-// Runs step(s, d) over each row four pixels at a time, two steps a turn, and
-// pixel(s, d) over the last three or fewer.
-template <class Step, class Pixel>
-inline void Rows4(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  ForEachRow(a, [&step, &pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 8; n -= 8, s += 32, d += 32) {
-      step(s, d);
-      step(s + 16, d + 16);
-    }
-    if (n >= 4) {
-      step(s, d);
-      n -= 4, s += 16, d += 16;
-    }
-    PixelRun(s, d, n, pixel);
-  });
-}
-
 void Alpha(const TBlitArgs& a)
 {
   const v128_t alpha = wasm_i32x4_splat(static_cast<int>(kAlphaBits));
-  Rows4(
+  LaneRows<4>(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, Select(alpha, Load(s), Load(d))); }, AlphaPixel);
 }
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const TConstWeights w(o);
-  Rows4(
+  LaneRows<4>(
       a, [w](const std::uint8_t* s, std::uint8_t* d) { Store(d, BlendConst(Load(s), Load(d), w)); },
       [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
 }
 
 void Masked(const TBlitArgs& a)
 {
-  Rows4(
+  LaneRows<4>(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const v128_t vs = Load(s), vd = Load(d);
@@ -118,7 +100,7 @@ void Masked(const TBlitArgs& a)
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 {
   const v128_t o16 = wasm_i16x8_splat(o);
-  Rows4(
+  LaneRows<4>(
       a,
       [o16](const std::uint8_t* s, std::uint8_t* d) {
         const v128_t vs = Load(s), vd = Load(d);
@@ -134,7 +116,7 @@ void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const v128_t key24 = wasm_i32x4_splat(static_cast<int>(key & kColourBits));
   const v128_t colour = wasm_i32x4_splat(static_cast<int>(kColourBits));
-  Rows4(
+  LaneRows<4>(
       a,
       [key24, colour](const std::uint8_t* s, std::uint8_t* d) {
         const v128_t copied = wasm_v128_and(Load(s), colour);
@@ -147,7 +129,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 {
   const v128_t key24 = wasm_i32x4_splat(static_cast<int>(key & kColourBits));
   const TConstWeights w(o);
-  Rows4(
+  LaneRows<4>(
       a,
       [key24, w](const std::uint8_t* s, std::uint8_t* d) {
         const v128_t vs = Load(s);

@@ -15,8 +15,8 @@ namespace {
 
 int RunTool(const std::string& args, const std::string& errFile)
 {
-  const int status = std::system(
-      (std::string(ORBITS_TOOL_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" + errFile).c_str());
+  const int status =
+      std::system((std::string(ORBITS_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" + errFile).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
