@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "helper_protocol.h"
 #include "mix_format.h"
 
 namespace npmod32 {

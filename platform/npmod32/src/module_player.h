@@ -1,5 +1,5 @@
 // One plug-in instance: a module stream whose helper process decodes and
-// mixes the loaded module (helper_stream.h), and an SDL audio device whose
+// mixes the loaded module (plugin_stream.h), and an SDL audio device whose
 // callback pulls the mix.
 //
 // Contract:
@@ -45,8 +45,8 @@
 #include <thread>
 #include <vector>
 
-#include "helper_stream.h"
 #include "parameters.h"
+#include "plugin_stream.h"
 
 namespace npmod32 {
 
@@ -82,7 +82,7 @@ class TModulePlayer {
   // the device lock, never by the audio callback.
   std::mutex lock_;
   SDL_AudioDeviceID device_ = 0;
-  THelperStream stream_;  // guarded by the device lock while a device is open
+  TPluginStream stream_;  // guarded by the device lock while a device is open
   std::condition_variable wake_;
   bool ending_ = false;
   std::vector<std::uint8_t> nothing_;  // where the stream plays with no device
