@@ -40,14 +40,24 @@ else()
   set(ORBITS_FOREIGN_SETS "sse2|avx2|neon")
 endif()
 
+# Files named *_windows.cpp hold the Windows side of a platform function,
+# *_posix.cpp and *_linux.cpp the other side; each is compiled only for its
+# own system.
+if(WIN32)
+  set(ORBITS_FOREIGN_SYSTEMS "posix|linux")
+else()
+  set(ORBITS_FOREIGN_SYSTEMS "windows")
+endif()
+
 # orbits_library(NAME name [DEPS ...] [PRIVATE_DEPS ...])
 # A library of the folder's include/ and src/*.cpp, less the instruction-set
-# files of other architectures; files named *_avx2.cpp are compiled for AVX2
-# (they are only entered after a CPU check).
+# files of other architectures and the files of other systems; files named
+# *_avx2.cpp are compiled for AVX2 (they are only entered after a CPU check).
 function(orbits_library)
   cmake_parse_arguments(L "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_(${ORBITS_FOREIGN_SETS})\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_(${ORBITS_FOREIGN_SYSTEMS})\\.cpp$")
   if(srcs)
     add_library(${L_NAME} STATIC ${srcs})
     target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)

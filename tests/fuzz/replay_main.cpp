@@ -20,7 +20,7 @@ void Feed(const std::filesystem::path& file)
 {
   std::ifstream in(file, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::fprintf(stderr, "replay: %s\n", file.c_str());
+  std::fprintf(stderr, "replay: %s\n", file.string().c_str());
   // A copy of exactly the input's size, so that a read past its end is seen.
   const auto copy = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(bytes.size(), 1));
   std::copy(bytes.begin(), bytes.end(), copy.get());

@@ -2,6 +2,7 @@
 // a file as raw 16-bit stereo, written as fast as the mixer runs.
 #include "platform/npmod32.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,9 +34,9 @@ class DiskAudio : public ::testing::Test {
            ("npmod32-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     fs::create_directories(dir_);
     output_ = dir_ / "output.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_DISKAUDIOFILE", output_.string().c_str(), 1);
+    SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);
   }
 
   void TearDown() override
@@ -103,7 +104,7 @@ TEST_F(DiskAudio, TheSoundtrackPlaysAudiblyAndStops)
 {
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   ASSERT_NE(h, 0u);
-  ModPlug_Load(h, (kMusic / "song.s3m").c_str());
+  ModPlug_Load(h, (kMusic / "song.s3m").string().c_str());
   EXPECT_EQ(ModPlug_IsReady(h), 1);
   EXPECT_EQ(ModPlug_IsPlaying(h), 0);
 
@@ -132,7 +133,7 @@ TEST_F(DiskAudio, LoopingPlaysOnPastTheEndAndPlayingOnceStopsThere)
   for (const bool loop : {true, false}) {
     SCOPED_TRACE(loop ? "loop" : "once");
     const ModPlugHandle h = ModPlug_CreateEx(loop ? kComponentText : "controls|stereo|loop|false");
-    ModPlug_Load(h, tone.c_str());
+    ModPlug_Load(h, tone.string().c_str());
     ASSERT_EQ(ModPlug_IsReady(h), 1);
     ModPlug_Play(h);
     const std::size_t sound = WaitForSound(0);
@@ -155,7 +156,7 @@ TEST_F(DiskAudio, PlayAfterTheEndStartsAgain)
 {
   const fs::path tone = Write("tone.xm", songgen::WriteXM(testmod::ToneSong({0}, {64})));
   const ModPlugHandle h = ModPlug_CreateEx("loop|false");
-  ModPlug_Load(h, tone.c_str());
+  ModPlug_Load(h, tone.string().c_str());
   ModPlug_Play(h);
   const std::size_t first = WaitForSound(0);
   ASSERT_NE(first, SIZE_MAX);
@@ -176,7 +177,7 @@ TEST_F(DiskAudio, SetCurrentPositionSeeksInMilliseconds)
   for (const int position : {0, testmod::kPatternMs}) {
     SCOPED_TRACE(position);
     const ModPlugHandle h = ModPlug_CreateEx("loop|false");
-    ModPlug_Load(h, twoParts.c_str());
+    ModPlug_Load(h, twoParts.string().c_str());
     ModPlug_SetCurrentPosition(h, position);
     ModPlug_Play(h);
     const std::size_t sound = WaitForSound(0, testmod::BytesFor(10000));
@@ -230,10 +231,10 @@ TEST_F(DiskAudio, MissingEmptyAndDamagedFilesLeaveTheInstanceNotReady)
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    ModPlug_Load(h, good.c_str());
+    ModPlug_Load(h, good.string().c_str());
     ASSERT_EQ(ModPlug_IsReady(h), 1);
     ModPlug_Play(h);
-    ModPlug_Load(h, c.Path.c_str());
+    ModPlug_Load(h, c.Path.string().c_str());
     EXPECT_EQ(ModPlug_IsReady(h), 0);
     EXPECT_EQ(ModPlug_IsPlaying(h), 0);
     ModPlug_Play(h);
@@ -250,7 +251,7 @@ TEST_F(DiskAudio, AModuleWithNothingToPlayGivesSilence)
   // An XM whose order list is empty loads, but libxmp ends it at once.
   const fs::path empty = Write("empty-song.xm", songgen::WriteXM(testmod::ToneSong({}, {64})));
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
-  ModPlug_Load(h, empty.c_str());
+  ModPlug_Load(h, empty.string().c_str());
   ASSERT_EQ(ModPlug_IsReady(h), 1);
   const std::size_t start = OutputSize();
   ModPlug_Play(h);
@@ -267,7 +268,7 @@ TEST_F(DiskAudio, TempoZeroPlaysWithoutASetPositionAndEveryCallReturns)
   // device lock held would leave the next call waiting (the test's timeout).
   const fs::path slow = Write("slow.s3m", testmod::S3MWithTiming(0, 0));
   const ModPlugHandle h = ModPlug_CreateEx("loop|true");
-  ModPlug_Load(h, slow.c_str());
+  ModPlug_Load(h, slow.string().c_str());
   ASSERT_EQ(ModPlug_IsReady(h), 1);
   ModPlug_Play(h);
   const std::size_t sound = WaitForSound(0);
@@ -285,7 +286,7 @@ TEST_F(DiskAudio, DestroyWhilePlayingEndsTheOutput)
 {
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   ModPlug_SetWindow(h, reinterpret_cast<void*>(0x1234));
-  ModPlug_Load(h, (kMusic / "song.xm").c_str());
+  ModPlug_Load(h, (kMusic / "song.xm").string().c_str());
   ASSERT_EQ(ModPlug_IsReady(h), 1);
   ModPlug_Play(h);
   WaitForOutput(testmod::BytesFor(1000));
@@ -298,10 +299,10 @@ TEST_F(DiskAudio, DestroyWhilePlayingEndsTheOutput)
 
 TEST(Plugin, WithoutAnAudioDeviceAnInstanceIsNeverReady)
 {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   ASSERT_NE(h, 0u);
-  ModPlug_Load(h, (kMusic / "song.s3m").c_str());
+  ModPlug_Load(h, (kMusic / "song.s3m").string().c_str());
   EXPECT_EQ(ModPlug_IsReady(h), 0);
   ModPlug_Play(h);
   EXPECT_EQ(ModPlug_IsPlaying(h), 0);
@@ -310,7 +311,7 @@ TEST(Plugin, WithoutAnAudioDeviceAnInstanceIsNeverReady)
 
 TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string longText = "loop|" + std::string(200000, 't');
   for (const char* text : {"", "loop", "loop|true|", "controls|stereo|loop", "|||", longText.c_str()}) {
     const ModPlugHandle h = ModPlug_CreateEx(text);
@@ -324,7 +325,7 @@ TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 
 TEST(Plugin, UnknownHandlesAreHarmless)
 {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   const ModPlugHandle first = ModPlug_CreateEx(kComponentText);
   const ModPlugHandle second = ModPlug_CreateEx(kComponentText);
   EXPECT_NE(first, second);
@@ -333,7 +334,7 @@ TEST(Plugin, UnknownHandlesAreHarmless)
   for (const ModPlugHandle h : {ModPlugHandle{0}, first, ModPlugHandle{0xDEADBEEF}}) {
     SCOPED_TRACE(h);
     EXPECT_EQ(ModPlug_SetWindow(h, nullptr), 0);
-    EXPECT_EQ(ModPlug_Load(h, (kMusic / "song.s3m").c_str()), 0);
+    EXPECT_EQ(ModPlug_Load(h, (kMusic / "song.s3m").string().c_str()), 0);
     EXPECT_EQ(ModPlug_SetCurrentPosition(h, 0), 0);
     EXPECT_EQ(ModPlug_Play(h), 0);
     EXPECT_EQ(ModPlug_IsReady(h), 0);
@@ -342,7 +343,7 @@ TEST(Plugin, UnknownHandlesAreHarmless)
     EXPECT_EQ(ModPlug_Destroy(h), 0);
   }
   // The live instance is untouched by all that.
-  EXPECT_EQ(ModPlug_Load(second, (kMusic / "song.s3m").c_str()), 1);
+  EXPECT_EQ(ModPlug_Load(second, (kMusic / "song.s3m").string().c_str()), 1);
   EXPECT_EQ(ModPlug_IsReady(second), 1);
   EXPECT_EQ(ModPlug_Destroy(second), 1);
 }

@@ -140,10 +140,10 @@ TModuleFacts Examine(const fs::path& path)
 {
   TModuleFacts f;
   xmp_test_info test;
-  EXPECT_EQ(xmp_test_module(path.c_str(), &test), 0);
+  EXPECT_EQ(xmp_test_module(path.string().c_str(), &test), 0);
   f.Format = test.type;
   xmp_context ctx = xmp_create_context();
-  EXPECT_EQ(xmp_load_module(ctx, path.c_str()), 0);
+  EXPECT_EQ(xmp_load_module(ctx, path.string().c_str()), 0);
   xmp_module_info info;
   xmp_get_module_info(ctx, &info);
   f.Channels = info.mod->chn;
