@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export JOBS
 
-.PHONY: run test build build-asan build-arm64 test-arm64 setup clean
+.PHONY: run test build build-asan build-arm64 test-arm64 build-windows test-windows setup clean
 
 setup:
 	@scripts/setup
@@ -20,6 +20,12 @@ build-arm64:
 test-arm64:
 	@scripts/test-arm64
 
+build-windows:
+	@scripts/build build-windows
+
+test-windows:
+	@scripts/test-windows
+
 run:
 	@scripts/run
 
@@ -35,7 +41,7 @@ package-arm64: build-arm64
 	@cmake --build build-arm64 --target package
 
 clean:
-	rm -rf build build-asan build-arm64 build-fuzz
+	rm -rf build build-asan build-arm64 build-windows build-fuzz
 
 # make fuzz: installs clang if missing, builds the libFuzzer targets of
 # tests/fuzz with it and runs each for FUZZ_SECONDS (default 60).

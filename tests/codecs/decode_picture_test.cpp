@@ -16,9 +16,8 @@ namespace {
 
 int RunTool(const std::string& args, const std::string& errFile)
 {
-  const int status = std::system(
-      (std::string(ORBITS_TOOL_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" + errFile).c_str());
-  return test_support::ExitStatus(status);
+  return test_support::RunCommand(std::string(ORBITS_TOOL_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" +
+                                  errFile);
 }
 
 class DecodePicture : public ::testing::Test {

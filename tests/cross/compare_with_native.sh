@@ -3,13 +3,17 @@
 # Runs a tool of the native build ($NATIVE/) and the same tool of the cross
 # build ($CROSS/, started through $EMULATOR) with the same arguments and fails
 # unless their outputs are equal byte for byte. Files go to $OUT/.
-#   bubbles: bubble-trace over a million frames, about ten million bubble
-#            steps: every angle bit for bit and a hash of every corner;
+#   bubbles: bubble-trace over $FRAMES frames (a million unless set), ten
+#            bubble steps each: every angle bit for bit and a hash of every
+#            corner;
 #   frames:  render-frames at the start, at the first reshuffle and after ten
 #            reshuffles, back buffer and window, on the default kernels and on
-#            the scalar ones.
+#            each set of $KERNEL_SETS (the scalar ones unless set).
 set -euo pipefail
 : "${NATIVE:?}" "${CROSS:?}" "${EMULATOR:?}" "${OUT:?}"
+FRAMES=${FRAMES:-1000000}
+KERNEL_SETS=${KERNEL_SETS:-scalar}
+EXE=${EXE:-}  # the cross build's program suffix
 mkdir -p "$OUT"
 failures=0
 
@@ -22,20 +26,20 @@ same() {
 
 case "${1:-}" in
   bubbles)
-    "$NATIVE/bubble-trace" --frames 1000000 >"$OUT/native-bubbles.txt"
-    $EMULATOR "$CROSS/bubble-trace" --frames 1000000 >"$OUT/cross-bubbles.txt"
+    "$NATIVE/bubble-trace" --frames "$FRAMES" >"$OUT/native-bubbles.txt"
+    $EMULATOR "$CROSS/bubble-trace$EXE" --frames "$FRAMES" >"$OUT/cross-bubbles.txt"
     same "$OUT/native-bubbles.txt" "$OUT/cross-bubbles.txt"
     tail -n 1 "$OUT/cross-bubbles.txt" | cut -d' ' -f1-6
     ;;
   frames)
     for frames in 1 1201 12020; do
       "$NATIVE/render-frames" --frames $frames --out "$OUT/native-$frames-back.png" --window "$OUT/native-$frames-window.png"
-      for kernels in default scalar; do
+      for kernels in default $KERNEL_SETS; do
         prefix="$OUT/cross-$kernels-$frames"
         if [ $kernels = default ]; then
-          $EMULATOR "$CROSS/render-frames" --frames $frames --out "$prefix-back.png" --window "$prefix-window.png"
+          $EMULATOR "$CROSS/render-frames$EXE" --frames $frames --out "$prefix-back.png" --window "$prefix-window.png"
         else
-          ORBITS_KERNELS=scalar $EMULATOR "$CROSS/render-frames" --frames $frames --out "$prefix-back.png" \
+          ORBITS_KERNELS=$kernels $EMULATOR "$CROSS/render-frames$EXE" --frames $frames --out "$prefix-back.png" \
             --window "$prefix-window.png"
         fi
         same "$OUT/native-$frames-back.png" "$prefix-back.png"

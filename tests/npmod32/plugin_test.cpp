@@ -2,7 +2,6 @@
 // a file as raw 16-bit stereo, written as fast as the mixer runs.
 #include "platform/npmod32.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/system_calls.h"
 #include "test_modules.h"
 
 namespace {
@@ -34,9 +34,12 @@ class DiskAudio : public ::testing::Test {
            ("npmod32-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     fs::create_directories(dir_);
     output_ = dir_ / "output.raw";
-    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
-    SDL_setenv("SDL_DISKAUDIOFILE", output_.string().c_str(), 1);
-    SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);
+    test_support::SetEnvironment("SDL_AUDIODRIVER", "disk");
+    test_support::SetEnvironment("SDL_DISKAUDIOFILE", output_.string().c_str());
+    // No pause between buffers. SDL's Windows build returns every variable
+    // in one buffer, so the file name it reads first would become the delay
+    // it reads next: the delay is given the same text, which reads as 0.
+    test_support::SetEnvironment("SDL_DISKAUDIODELAY", output_.string().c_str());
   }
 
   void TearDown() override
@@ -299,7 +302,7 @@ TEST_F(DiskAudio, DestroyWhilePlayingEndsTheOutput)
 
 TEST(Plugin, WithoutAnAudioDeviceAnInstanceIsNeverReady)
 {
-  SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  test_support::SetEnvironment("SDL_AUDIODRIVER", "no-such-driver");
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   ASSERT_NE(h, 0u);
   ModPlug_Load(h, (kMusic / "song.s3m").string().c_str());
@@ -311,7 +314,7 @@ TEST(Plugin, WithoutAnAudioDeviceAnInstanceIsNeverReady)
 
 TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 {
-  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  test_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   const std::string longText = "loop|" + std::string(200000, 't');
   for (const char* text : {"", "loop", "loop|true|", "controls|stereo|loop", "|||", longText.c_str()}) {
     const ModPlugHandle h = ModPlug_CreateEx(text);
@@ -325,7 +328,7 @@ TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 
 TEST(Plugin, UnknownHandlesAreHarmless)
 {
-  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  test_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   const ModPlugHandle first = ModPlug_CreateEx(kComponentText);
   const ModPlugHandle second = ModPlug_CreateEx(kComponentText);
   EXPECT_NE(first, second);

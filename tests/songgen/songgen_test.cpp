@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "module_extent.h"
+#include "support/system_calls.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(Songgen, ReproducesTheCommittedModulesByteForByte)
   const fs::path out = fs::temp_directory_path() / ("songgen-" + std::to_string(getpid()));
   fs::remove_all(out);
   const std::string command = std::string(ORBITS_TOOL_LAUNCHER) + " \"" + SONGGEN_PATH + "\" \"" + out.string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(test_support::RunCommand(command), 0);
   for (const char* name : {"song.s3m", "song.xm"}) {
     SCOPED_TRACE(name);
     const std::vector<std::uint8_t> made = ReadBytes(out / name);

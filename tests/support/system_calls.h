@@ -26,14 +26,27 @@ inline void SetEnvironment(const char* name, const char* value)
 #endif
 }
 
-// The exit status of a command run by std::system, or -1 when it did not
-// exit (a signal ended it).
+// The exit status of a command run by std::system or popen, or -1 when it
+// did not exit (a signal ended it).
 inline int ExitStatus(int systemResult)
 {
 #ifdef _WIN32
   return systemResult;
 #else
   return WIFEXITED(systemResult) ? WEXITSTATUS(systemResult) : -1;
+#endif
+}
+
+// Runs a command line of quoted words and redirections through the system's
+// shell; its exit status as ExitStatus gives it. (cmd.exe drops the first and
+// the last quote of a line that begins with one: the whole line is quoted
+// once more for it.)
+inline int RunCommand(const std::string& command)
+{
+#ifdef _WIN32
+  return ExitStatus(std::system(("\"" + command + "\"").c_str()));
+#else
+  return ExitStatus(std::system(command.c_str()));
 #endif
 }
 
