@@ -64,7 +64,11 @@ function(orbits_library)
     target_link_libraries(${L_NAME} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
     foreach(s ${srcs})
       if(s MATCHES "_avx2\\.cpp$")
-        set_source_files_properties(${s} PROPERTIES COMPILE_OPTIONS "-mavx2")
+        # 64-bit Windows keeps the stack 16-byte aligned only: every move of
+        # a 256-bit register is assembled as an unaligned one, so a spill to
+        # the stack can never fault.
+        set_source_files_properties(${s} PROPERTIES COMPILE_OPTIONS
+          "-mavx2;$<$<PLATFORM_ID:Windows>:-Wa,-muse-unaligned-vector-move>")
       endif()
     endforeach()
   else()

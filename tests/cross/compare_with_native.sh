@@ -27,7 +27,8 @@ same() {
 case "${1:-}" in
   bubbles)
     "$NATIVE/bubble-trace" --frames "$FRAMES" >"$OUT/native-bubbles.txt"
-    $EMULATOR "$CROSS/bubble-trace$EXE" --frames "$FRAMES" >"$OUT/cross-bubbles.txt"
+    # A Windows program's standard output ends its lines in CR LF.
+    $EMULATOR "$CROSS/bubble-trace$EXE" --frames "$FRAMES" | tr -d '\r' >"$OUT/cross-bubbles.txt"
     same "$OUT/native-bubbles.txt" "$OUT/cross-bubbles.txt"
     tail -n 1 "$OUT/cross-bubbles.txt" | cut -d' ' -f1-6
     ;;
