@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "dib/blit_kernels.h"
 #include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
 #include "figure_reporter.h"
@@ -38,7 +37,6 @@
 
 namespace {
 
-using dib::TInstructionSet;
 using namespace dib::kernels;
 
 using namespace orbits_test;
@@ -189,12 +187,12 @@ struct TSurface {
 };
 
 struct TKernelRun final : TRun {
-  const TKernelSet& Set;
+  const TBlitKernels& Set;
   ERoutine Routine;
   TSurface Src, Dst;
   TBlitArgs Args;
 
-  TKernelRun(const TKernelSet& set, ERoutine r, TSize s)
+  TKernelRun(const TBlitKernels& set, ERoutine r, TSize s)
       : Set(set), Routine(r), Src(SourceFor(r, s), gArena.Source()), Dst(DestFor(s), gArena.Dest())
   {
     // The whole region, top row first, walking memory backwards as Draw does.
@@ -389,7 +387,7 @@ double FramePixels()
 // Changed) is the program's.
 class TPathDIB final : public dib::TCustomWinDIB {
  public:
-  const TKernelSet* Set = nullptr;
+  const TBlitKernels* Set = nullptr;
   void BlitTransparent(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack, std::int32_t dstBack,
                        std::int32_t count, std::int32_t rows) override
   {
@@ -422,7 +420,7 @@ struct TFrameDibRun final : TRun {
   std::unique_ptr<Surface> Back = SurfaceOf<Surface>(DestFor(kViewport));
   std::vector<TPlacement> Placements = FramePlacements();
 
-  explicit TFrameDibRun(const TKernelSet* set)
+  explicit TFrameDibRun(const TBlitKernels* set)
   {
     if constexpr (std::is_same_v<Surface, TPathDIB>) Bubble->Set = Logo->Set = set;
     Bubble->SetTransparent(true);
@@ -505,18 +503,16 @@ struct TEntry {
 };
 
 struct TPath {
-  TInstructionSet Set;
-  const TKernelSet* Kernels;
+  const TInstructionSet* Set;
+  const TBlitKernels* Kernels;
   std::string Name;
 };
 
 std::vector<TPath> Paths()
 {
   std::vector<TPath> paths;
-  for (TInstructionSet s :
-       {TInstructionSet::Scalar, TInstructionSet::Sse2, TInstructionSet::Avx2, TInstructionSet::Neon})
-    if (dib::Supports(s) && std::string(KernelsFor(s).Name) == dib::InstructionSetName(s))
-      paths.push_back({s, &KernelsFor(s), dib::InstructionSetName(s)});
+  for (const TInstructionSet* s : SupportedInstructionSets())
+    if (s->Blit) paths.push_back({s, s->Blit, s->Name});
   return paths;
 }
 
@@ -559,7 +555,7 @@ std::vector<TEntry> Entries()
   }
   const std::string frame = "Frame/" + SizeName(kViewport) + "/";
   const double pixels = FramePixels();
-  const TInstructionSet active = dib::ActiveInstructionSet();
+  const TInstructionSet* active = &ActiveInstructionSet();
   for (const TPath& p : Paths()) {
     // The program's own set through the program's own class.
     auto make = p.Set == active ? std::function<std::unique_ptr<TRun>()>(
@@ -649,7 +645,7 @@ void RatioCell(double a, double b)
 void PrintTable(const bench::TFigureReporter& rep)
 {
   const std::vector<TPath> paths = Paths();
-  const std::string program = dib::InstructionSetName(dib::ActiveInstructionSet());
+  const std::string program = ActiveInstructionSet().Name;
   std::printf(
       "\nMedians in Mpix/s; pixman and SDL2 are the fastest of their set-ups; ratios of the %s path (the "
       "program's).\n\n| routine | size |",
@@ -675,7 +671,8 @@ void PrintTable(const bench::TFigureReporter& rep)
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
   // Every blend 3x pixman on AVX2, 2x on a narrower set.
   std::vector<std::pair<std::string, double>> pixmanTargets{{program, program == "avx2" ? 3.0 : 2.0}};
-  if (program != "sse2" && dib::Supports(TInstructionSet::Sse2)) pixmanTargets.push_back({"sse2", 2.0});
+  if (program != "sse2" && std::any_of(paths.begin(), paths.end(), [](const TPath& p) { return p.Name == "sse2"; }))
+    pixmanTargets.push_back({"sse2", 2.0});
   for (const auto& [path, target] : pixmanTargets) {
     std::printf("\nTargets, %s path:\n", path.c_str());
     for (const ERoutine r : kRoutines) {

@@ -1,13 +1,11 @@
 // The filter kernel in SSE2, bit-identical to the scalar one: four pixels at a
 // time in two registers of eight 16-bit lanes, whose multiplications and
 // additions wrap modulo 65536 exactly as the 16-bit sums are defined.
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <emmintrin.h>
 
 #include "filter_pixel.h"
 
-namespace dib::filter::detail {
+namespace dib::kernels::filter {
 
 namespace {
 
@@ -81,9 +79,11 @@ void RunSse2(const TFilterArgs& a)
 
 }  // namespace
 
-extern const TFilterKernel kSse2Filter;
-const TFilterKernel kSse2Filter{"sse2", RunSse2};
+}  // namespace dib::kernels::filter
 
-}  // namespace dib::filter::detail
+namespace dib::kernels::sse2 {
 
-#endif
+extern const TFilterKernel kFilter;
+const TFilterKernel kFilter{filter::RunSse2};
+
+}  // namespace dib::kernels::sse2

@@ -6,14 +6,11 @@
 // because no lane exceeds 65280. Blue, green and red take ws = w and
 // wd = 255 - w; the alpha lane takes ws = 0 and wd = 256, which gives back the
 // destination alpha unchanged, so no separate alpha merge is needed.
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <emmintrin.h>
 
-#include "blit_kernels_pixel.h"
+#include "blit_pixel.h"
 
-namespace dib::kernels {
-namespace detail {
+namespace dib::kernels::blit {
 namespace {
 
 // Pixels 0-1 and 2-3 of a vector, one 16-bit lane per byte.
@@ -164,11 +161,12 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 
 }  // namespace
 
-const TKernelSet kSse2Set = {
-    "sse2", Alpha, CopyRows, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity,
-};
+}  // namespace dib::kernels::blit
 
-}  // namespace detail
-}  // namespace dib::kernels
+namespace dib::kernels::sse2 {
 
-#endif
+extern const TBlitKernels kBlit;
+const TBlitKernels kBlit{blit::Alpha,         blit::CopyRows,    blit::Opacity,           blit::Masked,
+                         blit::MaskedOpacity, blit::Transparent, blit::TransparentOpacity};
+
+}  // namespace dib::kernels::sse2

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dib/blit_kernels.h"
+#include "dib/kernels/blit.h"
 
 static_assert(std::endian::native == std::endian::little, "pixel words are read as little-endian 0xAARRGGBB");
 
-namespace dib::kernels::detail {
+namespace dib::kernels::blit {
 
 // Internal linkage on purpose: the AVX2 file is compiled with -mavx2, and an
 // inline function shared by name across files could reach the other files in
@@ -119,15 +119,4 @@ inline void ForEachRow(const TBlitArgs& a, Row row)
 // Copy moves each row as one block; every kernel set shares it.
 void CopyRows(const TBlitArgs& a);
 
-// The sets, constant-initialised so that no code of a SIMD file runs before
-// the processor was checked.
-extern const TKernelSet kScalarSet;
-#if defined(__x86_64__) || defined(__i386__)
-extern const TKernelSet kSse2Set;
-extern const TKernelSet kAvx2Set;
-#endif
-#if defined(__aarch64__)
-extern const TKernelSet kNeonSet;
-#endif
-
-}  // namespace dib::kernels::detail
+}  // namespace dib::kernels::blit

@@ -18,16 +18,13 @@
 // pair (0, 0) and the destination's alpha as X, so it comes back unchanged
 // without a separate merge. Unpack, pshufb and pack all work within 128-bit
 // halves, so pixels come back in their places.
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <immintrin.h>
 
 #include <type_traits>
 
-#include "blit_kernels_pixel.h"
+#include "blit_pixel.h"
 
-namespace dib::kernels {
-namespace detail {
+namespace dib::kernels::blit {
 namespace {
 
 inline __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
@@ -240,11 +237,12 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 
 }  // namespace
 
-const TKernelSet kAvx2Set = {
-    "avx2", Alpha, CopyRows, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity,
-};
+}  // namespace dib::kernels::blit
 
-}  // namespace detail
-}  // namespace dib::kernels
+namespace dib::kernels::avx2 {
 
-#endif
+extern const TBlitKernels kBlit;
+const TBlitKernels kBlit{blit::Alpha,         blit::CopyRows,    blit::Opacity,           blit::Masked,
+                         blit::MaskedOpacity, blit::Transparent, blit::TransparentOpacity};
+
+}  // namespace dib::kernels::avx2
