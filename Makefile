@@ -32,13 +32,17 @@ run:
 test:
 	@scripts/test
 
-# build/orbits_<version>_amd64.deb; build-arm64/orbits_<version>_arm64.deb
-.PHONY: package package-arm64
+# build/orbits_<version>_amd64.deb; build-arm64/orbits_<version>_arm64.deb;
+# build-windows/orbits-<version>-windows-x86_64.zip
+.PHONY: package package-arm64 package-windows
 package: build
 	@cmake --build build --target package
 
 package-arm64: build-arm64
 	@cmake --build build-arm64 --target package
+
+package-windows: build-windows
+	@cmake --build build-windows --target package-windows
 
 clean:
 	rm -rf build build-asan build-arm64 build-windows build-fuzz
