@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "disk_output.h"
 #include "support/system_calls.h"
 #include "test_modules.h"
 
@@ -34,16 +36,18 @@ class DiskAudio : public ::testing::Test {
            ("npmod32-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     fs::create_directories(dir_);
     output_ = dir_ / "output.raw";
+    disk_ = std::make_unique<testmod::TDiskOutput>(output_);
     test_support::SetEnvironment("SDL_AUDIODRIVER", "disk");
-    test_support::SetEnvironment("SDL_DISKAUDIOFILE", output_.string().c_str());
+    test_support::SetEnvironment("SDL_DISKAUDIOFILE", disk_->DriverPath().c_str());
     // No pause between buffers. SDL's Windows build returns every variable
     // in one buffer, so the file name it reads first would become the delay
     // it reads next: the delay is given the same text, which reads as 0.
-    test_support::SetEnvironment("SDL_DISKAUDIODELAY", output_.string().c_str());
+    test_support::SetEnvironment("SDL_DISKAUDIODELAY", disk_->DriverPath().c_str());
   }
 
   void TearDown() override
   {
+    disk_.reset();
     std::error_code error;
     fs::remove_all(dir_, error);
   }
@@ -101,6 +105,7 @@ class DiskAudio : public ::testing::Test {
 
   fs::path dir_;
   fs::path output_;
+  std::unique_ptr<testmod::TDiskOutput> disk_;
 };
 
 TEST_F(DiskAudio, TheSoundtrackPlaysAudiblyAndStops)

@@ -1,0 +1,12 @@
+#include "disk_output.h"
+
+namespace testmod {
+
+// The driver writes the recording itself; a reader may open it at any time.
+struct TDiskOutput::TCopier {};
+
+TDiskOutput::TDiskOutput(const std::filesystem::path& recording) : driverPath_(recording.string()) {}
+
+TDiskOutput::~TDiskOutput() = default;
+
+}  // namespace testmod
