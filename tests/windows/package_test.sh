@@ -42,6 +42,15 @@ grep -q 'Subsystem.*Windows GUI' <<<"$headers" || fail "orbits.exe is not a GUI 
 
 cd "$WORK"
 [ "$("$WINE_RUN" "$DIR/orbits.exe" --version | tr -d '\r')" = "orbits $VERSION" ] || fail "orbits.exe --version"
+# What it loads at run time: every DLL not part of Wine itself is one of the zip.
+WINEDEBUG=+loaddll "$WINE_RUN" "$DIR/orbits.exe" --version >/dev/null 2>"$WORK/loaddll.txt" || fail "orbits.exe --version under +loaddll"
+folder=$(winepath -w "$DIR" 2>/dev/null)
+native=$(grep -o 'Loaded L"[^"]*" at [0-9A-Fa-f]*: native' "$WORK/loaddll.txt" | sed 's/^Loaded L"\(.*\)" at .*/\1/' | sed 's/\\\\/\\/g')
+[ -n "$native" ] || fail "no DLL of its own loaded: $(head -c 2000 "$WORK/loaddll.txt")"
+while read -r dll; do
+  dir=${dll%\\*}
+  [ "${dir,,}" = "${folder,,}" ] || fail "loaded $dll from outside its folder $folder"
+done <<<"$native"
 
 start_x
 start_pulse
