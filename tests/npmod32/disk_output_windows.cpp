@@ -12,6 +12,7 @@
 namespace testmod {
 
 struct TDiskOutput::TCopier {
+  static constexpr DWORD kChunk = 4096;
   std::wstring Pipe;
   std::wstring Recording;
   HANDLE Listening = INVALID_HANDLE_VALUE;
@@ -20,8 +21,11 @@ struct TDiskOutput::TCopier {
 
   HANDLE Listen() const
   {
+    // A small pipe keeps the recording close behind the driver: at most a
+    // pipe and a copy of 4096 bytes (23 ms of sound) are still on their way
+    // when a test looks.
     return ::CreateNamedPipeW(Pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES,
-                              0, 1 << 20, 0, nullptr);
+                              0, kChunk, 0, nullptr);
   }
 
   // Each connection is one opening of the driver's output: a fresh recording.
@@ -47,7 +51,7 @@ struct TDiskOutput::TCopier {
     const HANDLE file =
         ::CreateFileW(Recording.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    static char buffer[1 << 16];
+    static char buffer[kChunk];
     DWORD n = 0;
     while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
       DWORD written = 0;

@@ -7,9 +7,11 @@ WINE_RUN=${WINE_RUN:?path of scripts/wine-run}
 export WINEDEBUG=-all
 PULSEPID=""
 
+# A test with a prefix of its own sets PRIVATE_PREFIX=1: its Wine server is
+# ended with it. The build's prefix is shared by the tests running at once.
 windows_cleanup() {
   [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
+  [ "${PRIVATE_PREFIX:-0}" = 1 ] && wineserver -k 2>/dev/null || true
   [ -n "$PULSEPID" ] && kill "$PULSEPID" 2>/dev/null || true
   cleanup
 }

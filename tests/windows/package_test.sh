@@ -22,7 +22,7 @@ got=$(cd "$WORK/unpacked" && find . -mindepth 1 | sed 's|^\./||' | sort | tr '\n
 [ "$got" = "orbits-$VERSION $(for f in $want; do printf 'orbits-%s/%s ' "$VERSION" "$f"; done)" ] ||
   fail "the zip holds: $got"
 
-export WINEPREFIX="$WORK/prefix"
+export WINEPREFIX="$WORK/prefix" PRIVATE_PREFIX=1
 "$WINE_RUN" cmd /c exit 0 >/dev/null 2>&1 || true
 system32="$WINEPREFIX/drive_c/windows/system32"
 [ -f "$system32/kernel32.dll" ] || fail "the fresh prefix has no system32: $(ls "$WINEPREFIX")"
