@@ -9,19 +9,16 @@
 #   frames:  render-frames at the start, at the first reshuffle and after ten
 #            reshuffles, back buffer and window, on the default kernels and on
 #            each set of $KERNEL_SETS (the scalar ones unless set).
-set -euo pipefail
+. "$(dirname "$0")/../support/harness.sh"
 : "${NATIVE:?}" "${CROSS:?}" "${EMULATOR:?}" "${OUT:?}"
 FRAMES=${FRAMES:-1000000}
 KERNEL_SETS=${KERNEL_SETS:-scalar}
 EXE=${EXE:-}  # the cross build's program suffix
 mkdir -p "$OUT"
-failures=0
 
 same() {
-  if cmp -s "$1" "$2"; then echo "same: $(basename "$1")"; else
-    echo "DIFFERENT: $1 $2"
-    failures=$((failures + 1))
-  fi
+  local native=$1 cross=$2
+  check "different: $native $cross" 'cmp -s "$native" "$cross"'
 }
 
 case "${1:-}" in
@@ -53,4 +50,4 @@ case "${1:-}" in
     exit 2
     ;;
 esac
-[ $failures -eq 0 ]
+finish

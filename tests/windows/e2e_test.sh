@@ -48,4 +48,4 @@ level=$(peak "$WORK/heard.raw")
 echo "heard: peak $level"
 closing_key Escape
 expect_exit 0
-echo PASS
+finish

@@ -9,13 +9,8 @@ PULSEPID=""
 
 # A test with a prefix of its own sets PRIVATE_PREFIX=1: its Wine server is
 # ended with it. The build's prefix is shared by the tests running at once.
-windows_cleanup() {
-  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
-  [ "${PRIVATE_PREFIX:-0}" = 1 ] && wineserver -k 2>/dev/null || true
-  [ -n "$PULSEPID" ] && kill "$PULSEPID" 2>/dev/null || true
-  cleanup
-}
-trap windows_cleanup EXIT
+at_exit '[ "${PRIVATE_PREFIX:-0}" = 1 ] && wineserver -k 2>/dev/null'
+at_exit '[ -n "$PULSEPID" ] && kill "$PULSEPID" 2>/dev/null'
 
 # A PulseAudio server of this test alone, whose one sink plays into nothing;
 # what reaches it is recorded from its monitor. Wine's audio goes there.

@@ -65,4 +65,4 @@ level=$(peak "$WORK/heard.raw")
 [ "$level" -gt 1000 ] || fail "the unpacked program's music is not heard (peak $level)"
 closing_key Escape
 expect_exit 0
-echo PASS
+finish

@@ -31,4 +31,4 @@ orbits.exe SDL2.dll npmod32.dll|0|-
 orbits.exe SDL2.dll|1|npmod32.dll
 orbits.exe npmod32.dll|1|SDL2.dll
 CASES
-echo PASS
+finish
