@@ -20,6 +20,9 @@ class TDiskOutput {
 
   // What SDL_DISKAUDIOFILE names.
   const std::string& DriverPath() const { return driverPath_; }
+  // Returns once the recording holds every byte the driver has written so
+  // far.
+  void Settle() const;
 
  private:
   struct TCopier;

@@ -9,4 +9,6 @@ TDiskOutput::TDiskOutput(const std::filesystem::path& recording) : driverPath_(r
 
 TDiskOutput::~TDiskOutput() = default;
 
+void TDiskOutput::Settle() const {}
+
 }  // namespace testmod

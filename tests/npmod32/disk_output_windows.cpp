@@ -1,63 +1,87 @@
 // SDL's Windows build opens the disk driver's file for writing with no
 // sharing, so no reader can open it while a device plays. The driver writes
 // into a named pipe instead, and a thread of the test copies everything that
-// comes through into the recording, which readers may open at any time.
+// comes through into the recording, which readers may open at any time. Each
+// opening of the driver's output makes the recording anew, as opening the
+// file does. Settle waits until the recording holds every byte the driver
+// has written so far, as the file would.
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "disk_output.h"
 
 namespace testmod {
 
 struct TDiskOutput::TCopier {
-  static constexpr DWORD kChunk = 4096;
+  static constexpr DWORD kChunk = 1 << 16;
   std::wstring Pipe;
   std::wstring Recording;
-  HANDLE Listening = INVALID_HANDLE_VALUE;
   HANDLE Thread = nullptr;
   std::atomic<bool> Stop{false};
+  // Held while bytes move from the pipe to the recording, and while the
+  // pipe the copier works on changes.
+  std::mutex Moving;
+  HANDLE Current = INVALID_HANDLE_VALUE;
+  bool Connected = false;
 
   HANDLE Listen() const
   {
-    // A small pipe keeps the recording close behind the driver: at most a
-    // pipe and a copy of 4096 bytes (23 ms of sound) are still on their way
-    // when a test looks.
     return ::CreateNamedPipeW(Pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES,
                               0, kChunk, 0, nullptr);
   }
 
-  // Each connection is one opening of the driver's output: a fresh recording.
   void Run()
   {
-    HANDLE pipe = Listening;
-    while (pipe != INVALID_HANDLE_VALUE) {
+    static char buffer[kChunk];
+    for (;;) {
+      const HANDLE pipe = Current;
+      if (pipe == INVALID_HANDLE_VALUE) return;
       const bool connected = ::ConnectNamedPipe(pipe, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED;
-      if (Stop) {
-        ::CloseHandle(pipe);
-        return;
-      }
-      // The next opening finds a pipe waiting while this one is copied.
+      if (Stop) return;
+      // The next opening finds a pipe waiting once this one is done.
       const HANDLE next = Listen();
-      if (connected) Copy(pipe);
+      HANDLE file = INVALID_HANDLE_VALUE;
+      {
+        const std::lock_guard<std::mutex> hold(Moving);
+        file = ::CreateFileW(Recording.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        Connected = connected;
+      }
+      while (connected && !Stop) {
+        std::unique_lock<std::mutex> hold(Moving);
+        DWORD available = 0;
+        if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) break;  // the driver closed it
+        if (available == 0) {
+          hold.unlock();
+          ::Sleep(1);
+          continue;
+        }
+        DWORD n = 0;
+        if (!::ReadFile(pipe, buffer, available < kChunk ? available : kChunk, &n, nullptr)) break;
+        DWORD written = 0;
+        if (file != INVALID_HANDLE_VALUE) ::WriteFile(file, buffer, n, &written, nullptr);
+      }
+      const std::lock_guard<std::mutex> hold(Moving);
+      if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
       ::CloseHandle(pipe);
-      pipe = next;
+      Current = next;
+      Connected = false;
     }
   }
 
-  void Copy(HANDLE pipe) const
+  // True when no byte the driver wrote is still on its way: the copier waits
+  // for a connection and none has come, or its pipe holds nothing.
+  bool Settled()
   {
-    const HANDLE file =
-        ::CreateFileW(Recording.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    static char buffer[kChunk];
-    DWORD n = 0;
-    while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
-      DWORD written = 0;
-      if (file != INVALID_HANDLE_VALUE) ::WriteFile(file, buffer, n, &written, nullptr);
-    }
-    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    const std::lock_guard<std::mutex> hold(Moving);
+    if (Current == INVALID_HANDLE_VALUE) return true;
+    DWORD available = 0;
+    const bool open = ::PeekNamedPipe(Current, nullptr, 0, nullptr, &available, nullptr);
+    if (!Connected) return !open;  // a pipe no driver has opened cannot be peeked
+    return open && available == 0;
   }
 };
 
@@ -70,7 +94,7 @@ TDiskOutput::TDiskOutput(const std::filesystem::path& recording) : copier_(std::
                   std::to_wstring(std::hash<std::wstring>{}(recording.wstring())) + L"-" + std::to_wstring(serial++);
   copier_->Recording = recording.wstring();
   driverPath_ = std::string(copier_->Pipe.begin(), copier_->Pipe.end());
-  copier_->Listening = copier_->Listen();
+  copier_->Current = copier_->Listen();
   copier_->Thread = ::CreateThread(
       nullptr, 0, [](void* copier) -> DWORD { return static_cast<TCopier*>(copier)->Run(), 0; }, copier_.get(), 0,
       nullptr);
@@ -80,15 +104,19 @@ TDiskOutput::~TDiskOutput()
 {
   if (!copier_->Thread) return;
   copier_->Stop = true;
-  // A thread waiting for a connection gets one; one still copying is stopped.
+  // A copier waiting for a connection gets one and sees the stop.
   const HANDLE wake =
       ::CreateFileW(copier_->Pipe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (wake != INVALID_HANDLE_VALUE) ::CloseHandle(wake);
-  if (::WaitForSingleObject(copier_->Thread, 2000) != WAIT_OBJECT_0) {
-    ::CancelSynchronousIo(copier_->Thread);
-    ::WaitForSingleObject(copier_->Thread, INFINITE);
-  }
+  ::WaitForSingleObject(copier_->Thread, INFINITE);
   ::CloseHandle(copier_->Thread);
+  if (copier_->Current != INVALID_HANDLE_VALUE) ::CloseHandle(copier_->Current);
+}
+
+void TDiskOutput::Settle() const
+{
+  const DWORD deadline = ::GetTickCount() + 5000;
+  while (!copier_->Settled() && ::GetTickCount() < deadline) ::Sleep(1);
 }
 
 }  // namespace testmod

@@ -54,6 +54,7 @@ class DiskAudio : public ::testing::Test {
 
   std::size_t OutputSize() const
   {
+    disk_->Settle();
     std::error_code error;
     const auto size = fs::file_size(output_, error);
     return error ? 0 : static_cast<std::size_t>(size);
@@ -93,6 +94,7 @@ class DiskAudio : public ::testing::Test {
   // The recorded output in [from, to), read without waiting for the rest.
   std::vector<std::uint8_t> Output(std::size_t from, std::size_t to) const
   {
+    disk_->Settle();
     return testmod::ReadRange(output_, from, to);
   }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "module_extent.h"
-#include "support/system_calls.h"
 #include "support/files.h"
+#include "support/system_calls.h"
 
 namespace {
 
