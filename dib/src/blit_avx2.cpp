@@ -103,55 +103,20 @@ inline bool Prefetches(const TBlitArgs& a)
   return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
 }
 
-// Runs step(s, d) over each row eight pixels at a time, two steps a turn, and
-// pixel(s, d) over the last seven or fewer.
-template <bool Prefetch, class Step, class Pixel>
-inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
-  const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
-  const std::uint8_t* s = a.Src;
-  std::uint8_t* d = a.Dst;
-  for (std::int32_t r = 1;; ++r) {
-    // The last row prefetches itself, so that no address past the rows is formed.
-    const std::ptrdiff_t nextSrc = r < a.Rows ? srcStep : 0;
-    const std::ptrdiff_t nextDst = r < a.Rows ? dstStep : 0;
-    const std::uint8_t* ps = s;
-    std::uint8_t* pd = d;
-    std::int32_t n = a.Count;
-    for (; n >= 16; n -= 16, ps += 64, pd += 64) {
-      if constexpr (Prefetch) {
-        _mm_prefetch(reinterpret_cast<const char*>(ps + nextSrc), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(pd + nextDst), _MM_HINT_T0);
-      }
-      step(ps, pd);
-      step(ps + 32, pd + 32);
-    }
-    if (n >= 8) {
-      step(ps, pd);
-      n -= 8, ps += 32, pd += 32;
-    }
-    PixelRun(ps, pd, n, pixel);
-    if (r >= a.Rows) break;
-    s += srcStep;
-    d += dstStep;
-  }
-}
-
+// The lane walk, eight pixels a step, prefetching where Prefetches says.
 template <class Step, class Pixel>
-inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel)
+inline void Avx2Rows(const TBlitArgs& a, Step step, Pixel pixel)
 {
   if (Prefetches(a))
-    RowsOf8<true>(a, step, pixel);
+    LaneRows<8, true>(a, step, pixel);
   else
-    RowsOf8<false>(a, step, pixel);
+    LaneRows<8, false>(a, step, pixel);
 }
 
 void Alpha(const TBlitArgs& a)
 {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows8(
+  Avx2Rows(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha)); },
       AlphaPixel);
 }
@@ -160,7 +125,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Rows8(
+    Avx2Rows(
         a,
         [w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s), vd = Load(d);
@@ -175,7 +140,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 
 void Masked(const TBlitArgs& a)
 {
-  Rows8(
+  Avx2Rows(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -189,7 +154,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
   // o in the upper 16-bit lane of each pixel, whose lower byte is red and upper alpha.
   const __m256i o16 = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(o) << 16));
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows8(
+  Avx2Rows(
       a,
       [o16, alpha](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -203,7 +168,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  Rows8(
+  Avx2Rows(
       a,
       [key24](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
@@ -218,7 +183,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Rows8(
+    Avx2Rows(
         a,
         [key24, w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s);

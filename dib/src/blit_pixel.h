@@ -1,6 +1,6 @@
 // The channel formulas of the pixel kernels, written once and shared by the
 // scalar reference and the scalar tails of the SIMD versions, together with the
-// row walk every kernel follows.
+// walk every kernel follows.
 //
 // Conventions: a pixel is four bytes blue, green, red, alpha; read as a
 // little-endian 32-bit word it is 0xAARRGGBB. Products are unsigned and the
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "dib/kernels/blit.h"
 
@@ -65,12 +66,15 @@ inline void BlendPixel(const std::uint8_t* s, std::uint8_t* d, std::uint32_t w)
   d[kRed] = BlendChannel(s[kRed], d[kRed], w);
 }
 
-// One pixel of each routine: s and d point at the source and destination pixel.
-inline void AlphaPixel(const std::uint8_t* s, std::uint8_t* d) { d[kAlpha] = s[kAlpha]; }
+// One pixel of each routine: s and d point at the source and destination
+// pixel. The two without parameters are function objects, which a walk that
+// is handed one inlines (a function's address handed down a walk may stay a
+// call).
+inline constexpr auto AlphaPixel = [](const std::uint8_t* s, std::uint8_t* d) { d[kAlpha] = s[kAlpha]; };
 
 inline void OpacityPixel(const std::uint8_t* s, std::uint8_t* d, std::uint8_t o) { BlendPixel(s, d, o); }
 
-inline void MaskedPixel(const std::uint8_t* s, std::uint8_t* d) { BlendPixel(s, d, s[kAlpha]); }
+inline constexpr auto MaskedPixel = [](const std::uint8_t* s, std::uint8_t* d) { BlendPixel(s, d, s[kAlpha]); };
 
 inline void MaskedOpacityPixel(const std::uint8_t* s, std::uint8_t* d, std::uint8_t o)
 {
@@ -88,6 +92,10 @@ inline void TransparentOpacityPixel(const std::uint8_t* s, std::uint8_t* d, std:
   if (!IsKey(LoadPixel(s), key)) BlendPixel(s, d, o);
 }
 
+// The walk every kernel follows, written once: the rows (ForEachRow), the
+// lanes of a SIMD set (LaneRows) and the pixels one by one (PixelRun, the
+// scalar reference's whole row and every SIMD set's tail).
+
 // Applies pixel(s, d) to n pixels from s and d onwards.
 template <class Pixel>
 inline void PixelRun(const std::uint8_t* s, std::uint8_t* d, std::int32_t n, Pixel pixel)
@@ -95,23 +103,64 @@ inline void PixelRun(const std::uint8_t* s, std::uint8_t* d, std::int32_t n, Pix
   for (std::int32_t i = 0; i < n; ++i, s += 4, d += 4) pixel(s, d);
 }
 
-// Calls row(src, dst, count) for every row. Between rows each pointer moves back
-// by its Back from the end of the row just done; after the last row nothing
-// moves, so no address outside the rows is ever formed.
+// Calls row(src, dst, count) for every row. Between rows each pointer moves
+// back by its Back from the end of the row just done; after the last row
+// nothing moves, so no address outside the rows is ever formed.
 template <class Row>
 inline void ForEachRow(const TBlitArgs& a, Row row)
 {
+  // Locals: the stores of a row may alias the arguments for all the compiler knows.
   const std::uint8_t* s = a.Src;
   std::uint8_t* d = a.Dst;
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
+  const std::int32_t count = a.Count, rows = a.Rows;
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(count) * 4;
   const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
   const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
   for (std::int32_t r = 1;; ++r) {
-    row(s, d, a.Count);
-    if (r >= a.Rows) break;
+    row(s, d, count);
+    if (r >= rows) break;
     s += srcStep;
     d += dstStep;
   }
+}
+
+// The scalar walk: pixel(s, d) over every pixel of every row.
+template <class Pixel>
+inline void PixelRows(const TBlitArgs& a, Pixel pixel)
+{
+  ForEachRow(a, [pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) { PixelRun(s, d, n, pixel); });
+}
+
+// The SIMD walk: on each row step(s, d) works Lanes pixels, two steps a turn
+// and one more when Lanes pixels remain after the turns, and pixel(s, d) the
+// last ones, fewer than Lanes. With Prefetch each turn first asks for the
+// cache line one row further on, in source and destination; the last row
+// asks for its own lines, so that no address past the rows is formed.
+template <std::int32_t Lanes, bool Prefetch = false, class Step, class Pixel>
+inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel)
+{
+  constexpr std::ptrdiff_t kBytes = 4 * Lanes;
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
+  const std::ptrdiff_t nextSrc = rowBytes - a.SrcBack, nextDst = rowBytes - a.DstBack;
+  // The last row's first pixels: from there each pointer asks for its own row.
+  const std::uint8_t* lastSrc = a.Src + (a.Rows - 1) * nextSrc;
+  const std::uint8_t* lastDst = a.Dst + (a.Rows - 1) * nextDst;
+  ForEachRow(a, [=](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
+    const std::ptrdiff_t aheadSrc = s == lastSrc ? 0 : nextSrc, aheadDst = d == lastDst ? 0 : nextDst;
+    for (; n >= 2 * Lanes; n -= 2 * Lanes, s += 2 * kBytes, d += 2 * kBytes) {
+      if constexpr (Prefetch) {
+        __builtin_prefetch(s + aheadSrc);
+        __builtin_prefetch(d + aheadDst);
+      }
+      step(s, d);
+      step(s + kBytes, d + kBytes);
+    }
+    if (n >= Lanes) {
+      step(s, d);
+      n -= Lanes, s += kBytes, d += kBytes;
+    }
+    PixelRun(s, d, n, pixel);
+  });
 }
 
 }  // namespace

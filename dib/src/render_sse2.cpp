@@ -88,29 +88,24 @@ void InsideColumns(const TRenderArgs& a, std::uint32_t* out, std::uint32_t n, st
       vv = _mm_add_epi32(vv, vx4);
     }
   }
-  for (u += c * a.Ux, v += c * a.Vx; c < n; ++c, u += a.Ux, v += a.Vx) *out++ = Sample(a, u, v);
+  SampleColumns(a, out, n - c, u + c * a.Ux, v + c * a.Vx);
 }
 
 void RunSse2(const TRenderArgs& args)
 {
-  // A local copy, which the stores to Dst cannot alias.
   const TRenderArgs a = args;
-  std::uint32_t* out = a.Dst;
-  std::uint32_t rowU = a.RowU, rowV = a.RowV;
-  for (std::uint32_t r = 0; r < a.Height; ++r, rowU += a.Uy, rowV += a.Vy, out += a.Width) {
+  WalkRows(a, [&a](std::uint32_t* out, std::uint32_t rowU, std::uint32_t rowV) -> std::uint32_t {
     std::int64_t uLo, uHi, vLo, vHi;
     if (!InsideRun(static_cast<std::int32_t>(rowU), static_cast<std::int32_t>(a.Ux), a.ReachU, a.Width, uLo, uHi) ||
-        !InsideRun(static_cast<std::int32_t>(rowV), static_cast<std::int32_t>(a.Vx), a.ReachV, a.Width, vLo, vHi)) {
-      std::uint32_t u = rowU, v = rowV;
-      for (std::uint32_t c = 0; c < a.Width; ++c, u += a.Ux, v += a.Vx) out[c] = Sample(a, u, v);
-      continue;
-    }
+        !InsideRun(static_cast<std::int32_t>(rowV), static_cast<std::int32_t>(a.Vx), a.ReachV, a.Width, vLo, vHi))
+      return 0;  // the scalar rule, pixel by pixel
     const auto lo = static_cast<std::uint32_t>(std::max(uLo, vLo));
     const auto hi = static_cast<std::uint32_t>(std::max(std::min(uHi, vHi), std::int64_t{lo}));
     std::fill(out, out + lo, a.Outside);
     InsideColumns(a, out + lo, hi - lo, rowU + lo * a.Ux, rowV + lo * a.Vx);
     std::fill(out + hi, out + a.Width, a.Outside);
-  }
+    return a.Width;
+  });
 }
 
 }  // namespace

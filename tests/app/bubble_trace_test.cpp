@@ -55,7 +55,7 @@ TEST(BubbleTrace, EndsWhereTheProgramsFrameStepEnds)
   for (std::uint32_t k = 1; k <= kFrames; ++k) session.Idle(k * animation::kFramePeriod);
   const app::TForm1& form = session.Form();
 
-  const std::string line = LastLine(std::string(ORBITS_TOOL_LAUNCHER) + " " + BUBBLE_TRACE + " --frames " +
+  const std::string line = LastLine(std::string(ORBITS_LAUNCHER) + " " + BUBBLE_TRACE + " --frames " +
                                     std::to_string(kFrames) + " --every " + std::to_string(kFrames));
   std::istringstream words(line);
   std::string frameWord, countWord, cornersWord, hash;

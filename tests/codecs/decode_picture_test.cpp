@@ -16,7 +16,7 @@ namespace {
 
 int RunTool(const std::string& args, const std::string& errFile)
 {
-  return test_support::RunCommand(std::string(ORBITS_TOOL_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" +
+  return test_support::RunCommand(std::string(ORBITS_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" +
                                   errFile);
 }
 

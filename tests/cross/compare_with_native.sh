@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # compare_with_native.sh bubbles|frames
 # Runs a tool of the native build ($NATIVE/) and the same tool of the cross
-# build ($CROSS/, started through $EMULATOR) with the same arguments and fails
-# unless their outputs are equal byte for byte. Files go to $OUT/.
+# build ($CROSS/, started through $ORBITS_LAUNCHER) with the same arguments and
+# fails unless their outputs are equal byte for byte. Files go to $OUT/.
 #   bubbles: bubble-trace over $FRAMES frames (a million unless set), ten
 #            bubble steps each: every angle bit for bit and a hash of every
 #            corner;
@@ -10,7 +10,7 @@
 #            reshuffles, back buffer and window, on the default kernels and on
 #            each set of $KERNEL_SETS (the scalar ones unless set).
 . "$(dirname "$0")/../support/harness.sh"
-: "${NATIVE:?}" "${CROSS:?}" "${EMULATOR:?}" "${OUT:?}"
+: "${NATIVE:?}" "${CROSS:?}" "${ORBITS_LAUNCHER:?}" "${OUT:?}"
 FRAMES=${FRAMES:-1000000}
 KERNEL_SETS=${KERNEL_SETS:-scalar}
 EXE=${EXE:-}  # the cross build's program suffix
@@ -25,7 +25,7 @@ case "${1:-}" in
   bubbles)
     "$NATIVE/bubble-trace" --frames "$FRAMES" >"$OUT/native-bubbles.txt"
     # A Windows program's standard output ends its lines in CR LF.
-    $EMULATOR "$CROSS/bubble-trace$EXE" --frames "$FRAMES" | tr -d '\r' >"$OUT/cross-bubbles.txt"
+    $ORBITS_LAUNCHER "$CROSS/bubble-trace$EXE" --frames "$FRAMES" | tr -d '\r' >"$OUT/cross-bubbles.txt"
     same "$OUT/native-bubbles.txt" "$OUT/cross-bubbles.txt"
     tail -n 1 "$OUT/cross-bubbles.txt" | cut -d' ' -f1-6
     ;;
@@ -35,9 +35,9 @@ case "${1:-}" in
       for kernels in default $KERNEL_SETS; do
         prefix="$OUT/cross-$kernels-$frames"
         if [ $kernels = default ]; then
-          $EMULATOR "$CROSS/render-frames$EXE" --frames $frames --out "$prefix-back.png" --window "$prefix-window.png"
+          $ORBITS_LAUNCHER "$CROSS/render-frames$EXE" --frames $frames --out "$prefix-back.png" --window "$prefix-window.png"
         else
-          ORBITS_KERNELS=$kernels $EMULATOR "$CROSS/render-frames$EXE" --frames $frames --out "$prefix-back.png" \
+          ORBITS_KERNELS=$kernels $ORBITS_LAUNCHER "$CROSS/render-frames$EXE" --frames $frames --out "$prefix-back.png" \
             --window "$prefix-window.png"
         fi
         same "$OUT/native-$frames-back.png" "$prefix-back.png"

@@ -8,12 +8,12 @@
 ORBITS=${ORBITS:?path of the program}
 VERSION=${VERSION:?the project version}
 
-# run ARGS...: sets STATUS, OUT and ERR. $LAUNCHER, when set, starts the
+# run ARGS...: sets STATUS, OUT and ERR. $ORBITS_LAUNCHER, when set, starts the
 # program (the emulator of a cross build).
 run() {
   STATUS=0
   # shellcheck disable=SC2086
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 ${LAUNCHER:-} "$ORBITS" "$@" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 ${ORBITS_LAUNCHER:-} "$ORBITS" "$@" \
     >"$WORK/out" 2>"$WORK/err" || STATUS=$?
   OUT=$(cat "$WORK/out")
   ERR=$(cat "$WORK/err")
@@ -36,7 +36,7 @@ done
 # A standard output that takes no bytes: the failed write is reported.
 for args in --version --help; do
   # shellcheck disable=SC2086
-  env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 20 ${LAUNCHER:-} "$ORBITS" $args >/dev/full \
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 20 ${ORBITS_LAUNCHER:-} "$ORBITS" $args >/dev/full \
     2>"$WORK/err" && STATUS=0 || STATUS=$?
   OUT="" ERR=$(cat "$WORK/err")
   check "$args to a full output" '[ "$STATUS" = 1 ] && [ "$(wc -l <"$WORK/err")" = 1 ] &&

@@ -6,7 +6,7 @@
 # validate; lintian finds neither errors nor warnings; its program and plug-in
 # are code of that architecture, and `cmake --install` lays out the same tree
 # under a prefix. Unpacked into a scratch root, the program answers --version
-# (through $EMULATOR in a cross build). Natively it also runs from / through
+# (through $ORBITS_LAUNCHER in a cross build). Natively it also runs from / through
 # /usr/games/orbits: its window shows, it plays the module found through the
 # link beside the real executable, and Escape ends it with status 0.
 . "$(dirname "$0")/../e2e/lib.sh"
@@ -15,7 +15,7 @@ VERSION=${VERSION:?the project version}
 SOURCE=${SOURCE:?the source folder}
 ARCH=${ARCH:?the Debian architecture of the build}
 MACHINE=${MACHINE:?what file says of its binaries}
-EMULATOR=${EMULATOR:-}
+ORBITS_LAUNCHER=${ORBITS_LAUNCHER:-}
 ID=io.github.orbits_intro.orbits
 need cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli man file
 
@@ -105,9 +105,9 @@ diff <(cd "$ROOT/usr" && find . | sort) <(cd "$WORK/prefix" && find . | sort) >"
 # The unpacked program, started from / through its bin/ link.
 ORBITS="$ROOT/usr/games/orbits"
 # shellcheck disable=SC2086
-version=$($EMULATOR "$ORBITS" --version 2>&1) || fail "--version failed: $version"
+version=$($ORBITS_LAUNCHER "$ORBITS" --version 2>&1) || fail "--version failed: $version"
 [ "$version" = "orbits $VERSION" ] || fail "--version: $version"
-if [ -n "$EMULATOR" ]; then finish; fi
+if [ -n "$ORBITS_LAUNCHER" ]; then finish; fi
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 start_x
 cd /

@@ -27,7 +27,7 @@ TEST(Songgen, ReproducesTheCommittedModulesByteForByte)
 {
   const fs::path out = fs::temp_directory_path() / ("songgen-" + std::to_string(getpid()));
   fs::remove_all(out);
-  const std::string command = std::string(ORBITS_TOOL_LAUNCHER) + " \"" + SONGGEN_PATH + "\" \"" + out.string() + "\"";
+  const std::string command = std::string(ORBITS_LAUNCHER) + " \"" + SONGGEN_PATH + "\" \"" + out.string() + "\"";
   ASSERT_EQ(test_support::RunCommand(command), 0);
   for (const char* name : {"song.s3m", "song.xm"}) {
     SCOPED_TRACE(name);
