@@ -28,8 +28,7 @@ TEST(Artwork, GeneratorReproducesTheCommittedFiles)
 {
   const auto dir = std::filesystem::temp_directory_path() / ("artgen_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  const std::string command =
-      std::string(ORBITS_LAUNCHER) + " " + ORBITS_ARTGEN + " " + dir.string() + " >/dev/null";
+  const std::string command = std::string(ORBITS_LAUNCHER) + " " + ORBITS_ARTGEN + " " + dir.string() + " >/dev/null";
   ASSERT_EQ(test_support::RunCommand(command), 0);
   std::vector<const char*> names(std::begin(kAssets), std::end(kAssets));
   names.insert(names.end(), std::begin(kIcons), std::end(kIcons));
