@@ -4,10 +4,11 @@
 // comes through into the recording, which readers may open at any time. Each
 // opening of the driver's output makes the recording anew, as opening the
 // file does. Settle waits until the recording holds every byte the driver
-// has written so far, as the file would.
+// had written when it was called, as the file would.
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -26,6 +27,9 @@ struct TDiskOutput::TCopier {
   std::mutex Moving;
   HANDLE Current = INVALID_HANDLE_VALUE;
   bool Connected = false;
+  // Of the current opening: its number, and the bytes copied so far.
+  unsigned Opening = 0;
+  std::uint64_t Copied = 0;
 
   HANDLE Listen() const
   {
@@ -49,6 +53,8 @@ struct TDiskOutput::TCopier {
         file = ::CreateFileW(Recording.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         Connected = connected;
+        ++Opening;
+        Copied = 0;
       }
       while (connected && !Stop) {
         std::unique_lock<std::mutex> hold(Moving);
@@ -63,6 +69,7 @@ struct TDiskOutput::TCopier {
         if (!::ReadFile(pipe, buffer, available < kChunk ? available : kChunk, &n, nullptr)) break;
         DWORD written = 0;
         if (file != INVALID_HANDLE_VALUE) ::WriteFile(file, buffer, n, &written, nullptr);
+        Copied += n;
       }
       const std::lock_guard<std::mutex> hold(Moving);
       if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
@@ -72,16 +79,28 @@ struct TDiskOutput::TCopier {
     }
   }
 
-  // True when no byte the driver wrote is still on its way: the copier waits
-  // for a connection and none has come, or its pipe holds nothing.
-  bool Settled()
+  // What the recording must reach: the opening and its byte count once all
+  // that the driver has written so far is copied. Unknown (false) while a
+  // connection is on its way to the copier.
+  bool Target(unsigned& opening, std::uint64_t& bytes)
   {
     const std::lock_guard<std::mutex> hold(Moving);
+    opening = Opening;
+    bytes = Copied;
     if (Current == INVALID_HANDLE_VALUE) return true;
     DWORD available = 0;
     const bool open = ::PeekNamedPipe(Current, nullptr, 0, nullptr, &available, nullptr);
-    if (!Connected) return !open;  // a pipe no driver has opened cannot be peeked
-    return open && available == 0;
+    // A pipe no driver has opened cannot be peeked; one that can, before the
+    // copier has taken it, is a connection on its way.
+    if (!Connected) return !open;
+    bytes += available;
+    return true;
+  }
+
+  bool Reached(unsigned opening, std::uint64_t bytes)
+  {
+    const std::lock_guard<std::mutex> hold(Moving);
+    return Opening != opening || Copied >= bytes || !Connected;
   }
 };
 
@@ -116,7 +135,13 @@ TDiskOutput::~TDiskOutput()
 void TDiskOutput::Settle() const
 {
   const DWORD deadline = ::GetTickCount() + 5000;
-  while (!copier_->Settled() && ::GetTickCount() < deadline) ::Sleep(1);
+  unsigned opening = 0;
+  std::uint64_t bytes = 0;
+  while (!copier_->Target(opening, bytes)) {
+    if (::GetTickCount() > deadline) return;
+    ::Sleep(1);
+  }
+  while (!copier_->Reached(opening, bytes) && ::GetTickCount() < deadline) ::Sleep(1);
 }
 
 }  // namespace testmod
