@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export JOBS
 
-.PHONY: run test build build-asan build-arm64 test-arm64 setup clean
+.PHONY: run test build build-asan build-arm64 test-arm64 build-windows test-windows setup clean
 
 setup:
 	@scripts/setup
@@ -20,14 +20,21 @@ build-arm64:
 test-arm64:
 	@scripts/test-arm64
 
+build-windows:
+	@scripts/build build-windows
+
+test-windows:
+	@scripts/test-windows
+
 run:
 	@scripts/run
 
 test:
 	@scripts/test
 
-# build/orbits_<version>_amd64.deb; build-arm64/orbits_<version>_arm64.deb
-.PHONY: package package-arm64
+# build/orbits_<version>_amd64.deb; build-arm64/orbits_<version>_arm64.deb;
+# build-windows/orbits-<version>-windows-x86_64.zip
+.PHONY: package package-arm64 package-windows
 package: build
 	@cmake --build build --target package
 
@@ -46,8 +53,11 @@ run-web:
 test-web:
 	@scripts/test-web
 
+package-windows: build-windows
+	@cmake --build build-windows --target package-windows
+
 clean:
-	rm -rf build build-asan build-arm64 build-fuzz build-web
+	rm -rf build build-asan build-arm64 build-windows build-fuzz build-web
 
 # make fuzz: installs clang if missing, builds the libFuzzer targets of
 # tests/fuzz with it and runs each for FUZZ_SECONDS (default 60).

@@ -67,7 +67,10 @@ endmacro()
 
 set(ORBITS_KERNEL_SETS)
 set(ORBITS_TARGET_KERNEL_SETS)
-orbits_kernel_set(avx2 ARCH x86 FLAGS -mavx2)
+# 64-bit Windows keeps the stack 16-byte aligned only: there every move of a
+# 256-bit register is assembled as an unaligned one, so a spill to the stack
+# can never fault.
+orbits_kernel_set(avx2 ARCH x86 FLAGS -mavx2 $<$<PLATFORM_ID:Windows>:-Wa,-muse-unaligned-vector-move>)
 orbits_kernel_set(sse2 ARCH x86)
 orbits_kernel_set(neon ARCH arm64)
 orbits_kernel_set(simd128 ARCH wasm FLAGS -msimd128)
@@ -79,12 +82,15 @@ if(EMSCRIPTEN AND NOT ORBITS_SIMD128)
 endif()
 message(STATUS "Kernel sets of this ${ORBITS_ARCH} target: ${ORBITS_TARGET_KERNEL_SETS}")
 
-# Files named *_web.cpp are the browser's counterparts of *_desktop.cpp; each
-# kind is compiled only for its own target.
+# Files named *_web.cpp are the browser's counterparts of *_desktop.cpp, and
+# *_windows.cpp hold the Windows side of a platform function whose other side
+# is in *_posix.cpp or *_linux.cpp; each is compiled only for its own target.
 if(EMSCRIPTEN)
-  set(ORBITS_FOREIGN_PLATFORM "desktop")
+  set(ORBITS_FOREIGN_PLATFORMS "desktop|windows")
+elseif(WIN32)
+  set(ORBITS_FOREIGN_PLATFORMS "web|posix|linux")
 else()
-  set(ORBITS_FOREIGN_PLATFORM "web")
+  set(ORBITS_FOREIGN_PLATFORMS "web|windows")
 endif()
 
 # orbits_library(NAME name [DEPS ...] [PRIVATE_DEPS ...])
@@ -96,7 +102,7 @@ endif()
 function(orbits_library)
   cmake_parse_arguments(L "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/sets/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "_${ORBITS_FOREIGN_PLATFORM}\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_(${ORBITS_FOREIGN_PLATFORMS})\\.cpp$")
   set(records "")
   foreach(set ${ORBITS_KERNEL_SETS})
     if(NOT set IN_LIST ORBITS_TARGET_KERNEL_SETS)

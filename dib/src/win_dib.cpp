@@ -23,12 +23,14 @@ void TCustomWinDIB::AllocateBits()
     // Give back what this call obtained; the canvas stays unbound, as
     // ReleaseBits (or the default constructor) left it.
     storage.Release();
+    FRetired.Release();
     const DWORD error = GetLastError();
     ReleaseDC(nullptr, screen);
     SetLastError(error);
     RaiseWindowsError();
   }
   FStorage = std::move(storage);
+  FRetired.Release();
   SetBitsPointer(FStorage.Bits());
   ReleaseDC(nullptr, screen);
   if (FCanvas) FCanvas->SetHandle(FStorage.Context());
@@ -37,7 +39,7 @@ void TCustomWinDIB::AllocateBits()
 void TCustomWinDIB::ReleaseBits()
 {
   GdiFlush();
-  FStorage.Release();
+  FRetired = std::move(FStorage);
   SetBitsPointer(nullptr);
   // Nothing may draw through the old context any more.
   if (FCanvas) FCanvas->SetHandle(nullptr);

@@ -1,12 +1,10 @@
 #include "platform/forms.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "files.h"
 #include "native.h"
 #include "platform/codecs.h"
 #include "platform/embedded.h"
@@ -151,19 +149,7 @@ void TForm::HandleEvent(const native::TEvent& event)
   }
 }
 
-namespace {
-std::string RunningExecutable()
-{
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  path[n] = '\0';
-  char resolved[PATH_MAX];
-  return ::realpath(path, resolved) ? std::string(resolved) : std::string(path);
-}
-}  // namespace
-
-TApplication::TApplication() : TComponent(nullptr, Class), exeName_(RunningExecutable())
+TApplication::TApplication() : TComponent(nullptr, Class), exeName_(native::RunningExecutable())
 {
   const auto icon = FindEmbedded("MAINICON");
   if (icon.empty()) return;

@@ -13,6 +13,7 @@
 
 #include "asset_support.h"
 #include "platform/embedded.h"
+#include "support/system_calls.h"
 
 using namespace assets_test;
 
@@ -28,7 +29,7 @@ TEST(Artwork, GeneratorReproducesTheCommittedFiles)
   const auto dir = std::filesystem::temp_directory_path() / ("artgen_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string command = std::string(ORBITS_LAUNCHER) + " " + ORBITS_ARTGEN + " " + dir.string() + " >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(test_support::RunCommand(command), 0);
   std::vector<const char*> names(std::begin(kAssets), std::end(kAssets));
   names.insert(names.end(), std::begin(kIcons), std::end(kIcons));
   for (const char* name : names) {

@@ -3,14 +3,19 @@
 // in child processes started with the switch set, what each family really
 // runs.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dib/kernel_choice.h"
+#include "support/system_calls.h"
 
 namespace {
 
@@ -133,17 +138,37 @@ struct TProbe {
   std::string Out, Err;
 };
 
-// Runs the probe with exactly the given switch settings.
+// Runs the probe with exactly the given switch settings ("NAME=value ...").
 TProbe RunProbe(const std::string& settings)
 {
   const std::string err = testing::TempDir() + "kernel_probe.err";
-  const std::string command = "env -u ORBITS_KERNELS -u ORBITS_BLIT " + settings + " " KERNEL_PROBE " 2>" + err;
+  const std::string command = KERNEL_PROBE " 2>" + err;
+  // The probe inherits the switches; the test's own are put back after it.
+  struct TSwitch {
+    const char* Name;
+    const char* Value;
+    std::string Saved;
+    bool WasSet;
+  } switches[] = {{"ORBITS_KERNELS", nullptr, {}, false}, {"ORBITS_BLIT", nullptr, {}, false}};
+  std::istringstream words(settings);
+  std::vector<std::string> given{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+  for (TSwitch& s : switches) {
+    const char* now = std::getenv(s.Name);
+    s.WasSet = now != nullptr;
+    if (now) s.Saved = now;
+    for (const std::string& word : given)
+      if (word.rfind(std::string(s.Name) + "=", 0) == 0) s.Value = word.c_str() + std::strlen(s.Name) + 1;
+    test_support::SetEnvironment(s.Name, s.Value);
+  }
   TProbe result;
   std::FILE* p = popen(command.c_str(), "r");
+  if (p) {
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) result.Out += line;
+    EXPECT_EQ(test_support::ExitStatus(pclose(p)), 0) << settings << " " << command;
+  }
+  for (const TSwitch& s : switches) test_support::SetEnvironment(s.Name, s.WasSet ? s.Saved.c_str() : nullptr);
   if (!p) return result;
-  char line[256];
-  while (std::fgets(line, sizeof line, p)) result.Out += line;
-  EXPECT_EQ(pclose(p), 0) << command;
   std::ifstream in(err);
   std::stringstream text;
   text << in.rdbuf();

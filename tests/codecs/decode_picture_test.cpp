@@ -1,12 +1,13 @@
 // The decode-picture tool: pictures of each kind become RGBA PNGs with the
 // icon's mask as alpha; a refused file exits with status 1 and a message.
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "support/system_calls.h"
 #include "test_support.h"
 
 using namespace codecs_test;
@@ -15,9 +16,8 @@ namespace {
 
 int RunTool(const std::string& args, const std::string& errFile)
 {
-  const int status =
-      std::system((std::string(ORBITS_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" + errFile).c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test_support::RunCommand(std::string(ORBITS_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" +
+                                  errFile);
 }
 
 class DecodePicture : public ::testing::Test {

@@ -1,8 +1,8 @@
 // The decoders' pixel limit: every decoder takes a picture of kMaxPixels
 // (2^26 - 1) pixels and refuses one of 2^26 as too large. BMPs of one row of
 // 32-bit pixels at and just past it: 2^26 pixels make rows of 2^28 bytes, past
-// what a 32-bit stride product holds; the files are made sparse in the test
-// and mapped, so their 256 MB cost no disk space. JPEG and icon files whose
+// what a 32-bit stride product holds; the files are made in the system's zero
+// pages, so their 256 MB cost almost no memory. JPEG and icon files whose
 // headers name the sizes, decoded while the allocator refuses large blocks, so
 // a picture past the size check ends at its first allocation.
 //
@@ -14,19 +14,18 @@
 // pairs.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <new>
+#include <span>
 #include <string>
 
 #include "test_support.h"
+#include "zero_pages.h"
 
 namespace {
 
@@ -92,50 +91,37 @@ constexpr std::int64_t kWidth = std::int64_t{1} << 26;
 constexpr std::uint32_t kHeaderBytes = 14 + 40 + 16;  // file header, information header, four masks
 
 // A 32-bit BMP with alpha masks, width x 1, whose last pixel is (B, G, R, A) =
-// (1, 2, 3, 4) and all others zero; the bytes between are a hole in the file.
+// (1, 2, 3, 4) and all others zero.
 class THugeBmp {
  public:
-  explicit THugeBmp(std::int64_t width)
+  explicit THugeBmp(std::int64_t width) : pages_(kHeaderBytes + static_cast<std::size_t>(width) * 4)
   {
-    // A name of its own: tests run side by side, and under WebAssembly every
-    // process has the same process id.
-    std::string name = (std::filesystem::temp_directory_path() / "huge-XXXXXX.bmp").string();
-    const int fd = mkstemps(name.data(), 4);
-    path_ = name;
-    size_ = kHeaderBytes + static_cast<std::size_t>(width) * 4;
+    const std::size_t size = pages_.Size();
     codecs_test::Bytes head = {'B', 'M'};
     const auto put = [&head](std::uint32_t v, int n) {
       for (int i = 0; i < n; ++i) head.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
-    put(static_cast<std::uint32_t>(size_), 4), put(0, 4), put(kHeaderBytes, 4);
+    put(static_cast<std::uint32_t>(size), 4), put(0, 4), put(kHeaderBytes, 4);
     put(40, 4), put(static_cast<std::uint32_t>(width), 4), put(1, 4), put(1, 2), put(32, 2);
     put(6, 4);  // bit fields with alpha
     put(0, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
     put(0x00FF0000, 4), put(0x0000FF00, 4), put(0x000000FF, 4), put(0xFF000000, 4);
+    if (!pages_.Data()) {
+      ADD_FAILURE() << "no " << size << " bytes of zero pages";
+      return;
+    }
+    std::copy(head.begin(), head.end(), pages_.Data());
     const std::uint8_t last[4] = {1, 2, 3, 4};
-    if (fd < 0 || pwrite(fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
-        pwrite(fd, last, 4, static_cast<off_t>(size_ - 4)) != 4)
-      ADD_FAILURE() << "cannot write " << path_;
-    map_ = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map_ == MAP_FAILED) ADD_FAILURE() << "cannot map " << path_;
-    close(fd);
-  }
-  ~THugeBmp()
-  {
-    if (map_ != MAP_FAILED) munmap(map_, size_);
-    std::error_code error;
-    std::filesystem::remove(path_, error);
+    std::copy(last, last + 4, pages_.Data() + size - 4);
   }
   std::span<const std::uint8_t> Bytes() const
   {
-    if (map_ == MAP_FAILED) return {};
-    return {static_cast<const std::uint8_t*>(map_), size_};
+    if (!pages_.Data()) return {};
+    return {pages_.Data(), pages_.Size()};
   }
 
  private:
-  std::filesystem::path path_;
-  std::size_t size_ = 0;
-  void* map_ = MAP_FAILED;
+  codecs_test::TZeroPages pages_;
 };
 
 TEST(HugeBmp, ARowAtThePixelLimitDecodesWithItsFullStride)

@@ -50,6 +50,7 @@ TEST(Png, ReaderKeepsPartialAlpha)
   platform::codecs::WritePng(path.string(), 3, 1, 4, rgba);
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();  // Windows removes no file that is open
   std::filesystem::remove(path);
   const platform::codecs::TDibImage image = platform::codecs::DecodePng(file);
   EXPECT_EQ(image.Width, 3);

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # compare_with_native.sh bubbles|frames
 # Runs a tool of the native build ($NATIVE/) and the same tool of the cross
-# build ($CROSS/, started through $ORBITS_LAUNCHER) with the same arguments and fails
-# unless their outputs are equal byte for byte. Files go to $OUT/.
-#   bubbles: bubble-trace over a million frames, about ten million bubble
-#            steps: every angle bit for bit and a hash of every corner;
+# build ($CROSS/, started through $ORBITS_LAUNCHER) with the same arguments and
+# fails unless their outputs are equal byte for byte. Files go to $OUT/.
+#   bubbles: bubble-trace over $FRAMES frames (a million unless set), ten
+#            bubble steps each: every angle bit for bit and a hash of every
+#            corner;
 #   frames:  render-frames at the start, at the first reshuffle and after ten
 #            reshuffles, back buffer and window, on the default kernels and on
-#            the scalar ones.
+#            each set of $KERNEL_SETS (the scalar ones unless set).
 . "$(dirname "$0")/../support/harness.sh"
 : "${NATIVE:?}" "${CROSS:?}" "${ORBITS_LAUNCHER:?}" "${OUT:?}"
+FRAMES=${FRAMES:-1000000}
+KERNEL_SETS=${KERNEL_SETS:-scalar}
+EXE=${EXE:-}  # the cross build's program suffix
 mkdir -p "$OUT"
 
 same() {
@@ -19,20 +23,21 @@ same() {
 
 case "${1:-}" in
   bubbles)
-    "$NATIVE/bubble-trace" --frames 1000000 >"$OUT/native-bubbles.txt"
-    $ORBITS_LAUNCHER "$CROSS/bubble-trace" --frames 1000000 >"$OUT/cross-bubbles.txt"
+    "$NATIVE/bubble-trace" --frames "$FRAMES" >"$OUT/native-bubbles.txt"
+    # A Windows program's standard output ends its lines in CR LF.
+    $ORBITS_LAUNCHER "$CROSS/bubble-trace$EXE" --frames "$FRAMES" | tr -d '\r' >"$OUT/cross-bubbles.txt"
     same "$OUT/native-bubbles.txt" "$OUT/cross-bubbles.txt"
     tail -n 1 "$OUT/cross-bubbles.txt" | cut -d' ' -f1-6
     ;;
   frames)
     for frames in 1 1201 12020; do
       "$NATIVE/render-frames" --frames $frames --out "$OUT/native-$frames-back.png" --window "$OUT/native-$frames-window.png"
-      for kernels in default scalar; do
+      for kernels in default $KERNEL_SETS; do
         prefix="$OUT/cross-$kernels-$frames"
         if [ $kernels = default ]; then
-          $ORBITS_LAUNCHER "$CROSS/render-frames" --frames $frames --out "$prefix-back.png" --window "$prefix-window.png"
+          $ORBITS_LAUNCHER "$CROSS/render-frames$EXE" --frames $frames --out "$prefix-back.png" --window "$prefix-window.png"
         else
-          ORBITS_KERNELS=scalar $ORBITS_LAUNCHER "$CROSS/render-frames" --frames $frames --out "$prefix-back.png" \
+          ORBITS_KERNELS=$kernels $ORBITS_LAUNCHER "$CROSS/render-frames$EXE" --frames $frames --out "$prefix-back.png" \
             --window "$prefix-window.png"
         fi
         same "$OUT/native-$frames-back.png" "$prefix-back.png"

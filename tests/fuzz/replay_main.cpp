@@ -19,7 +19,7 @@ namespace {
 void Feed(const std::filesystem::path& file)
 {
   const test_support::Bytes bytes = test_support::ReadFile(file);
-  std::fprintf(stderr, "replay: %s\n", file.c_str());
+  std::fprintf(stderr, "replay: %s\n", file.string().c_str());
   // A copy of exactly the input's size, so that a read past its end is seen.
   const auto copy = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(bytes.size(), 1));
   std::copy(bytes.begin(), bytes.end(), copy.get());

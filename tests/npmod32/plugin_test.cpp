@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "disk_output.h"
+#include "support/system_calls.h"
 #include "test_modules.h"
 
 namespace {
@@ -36,19 +39,25 @@ class DiskAudio : public ::testing::Test {
            ("npmod32-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     fs::create_directories(dir_);
     output_ = dir_ / "output.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    disk_ = std::make_unique<testmod::TDiskOutput>(output_);
+    test_support::SetEnvironment("SDL_AUDIODRIVER", "disk");
+    test_support::SetEnvironment("SDL_DISKAUDIOFILE", disk_->DriverPath().c_str());
+    // No pause between buffers. SDL's Windows build returns every variable
+    // in one buffer, so the file name it reads first would become the delay
+    // it reads next: the delay is given the same text, which reads as 0.
+    test_support::SetEnvironment("SDL_DISKAUDIODELAY", disk_->DriverPath().c_str());
   }
 
   void TearDown() override
   {
+    disk_.reset();
     std::error_code error;
     fs::remove_all(dir_, error);
   }
 
   std::size_t OutputSize() const
   {
+    disk_->Settle();
     std::error_code error;
     const auto size = fs::file_size(output_, error);
     return error ? 0 : static_cast<std::size_t>(size);
@@ -88,6 +97,7 @@ class DiskAudio : public ::testing::Test {
   // The recorded output in [from, to), read without waiting for the rest.
   std::vector<std::uint8_t> Output(std::size_t from, std::size_t to) const
   {
+    disk_->Settle();
     return testmod::ReadRange(output_, from, to);
   }
 
@@ -100,13 +110,14 @@ class DiskAudio : public ::testing::Test {
 
   fs::path dir_;
   fs::path output_;
+  std::unique_ptr<testmod::TDiskOutput> disk_;
 };
 
 TEST_F(DiskAudio, TheSoundtrackPlaysAudiblyAndStops)
 {
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   ASSERT_NE(h, 0u);
-  ModPlug_Load(h, (kMusic / "song.s3m").c_str());
+  ModPlug_Load(h, (kMusic / "song.s3m").string().c_str());
   EXPECT_EQ(ModPlug_IsReady(h), 1);
   EXPECT_EQ(ModPlug_IsPlaying(h), 0);
 
@@ -135,7 +146,7 @@ TEST_F(DiskAudio, LoopingPlaysOnPastTheEndAndPlayingOnceStopsThere)
   for (const bool loop : {true, false}) {
     SCOPED_TRACE(loop ? "loop" : "once");
     const ModPlugHandle h = ModPlug_CreateEx(loop ? kComponentText : "controls|stereo|loop|false");
-    ModPlug_Load(h, tone.c_str());
+    ModPlug_Load(h, tone.string().c_str());
     ASSERT_EQ(ModPlug_IsReady(h), 1);
     ModPlug_Play(h);
     const std::size_t sound = WaitForSound(0);
@@ -158,7 +169,7 @@ TEST_F(DiskAudio, PlayAfterTheEndStartsAgain)
 {
   const fs::path tone = Write("tone.xm", songgen::WriteXM(testmod::ToneSong({0}, {64})));
   const ModPlugHandle h = ModPlug_CreateEx("loop|false");
-  ModPlug_Load(h, tone.c_str());
+  ModPlug_Load(h, tone.string().c_str());
   ModPlug_Play(h);
   const std::size_t first = WaitForSound(0);
   ASSERT_NE(first, SIZE_MAX);
@@ -179,7 +190,7 @@ TEST_F(DiskAudio, SetCurrentPositionSeeksInMilliseconds)
   for (const int position : {0, testmod::kPatternMs}) {
     SCOPED_TRACE(position);
     const ModPlugHandle h = ModPlug_CreateEx("loop|false");
-    ModPlug_Load(h, twoParts.c_str());
+    ModPlug_Load(h, twoParts.string().c_str());
     ModPlug_SetCurrentPosition(h, position);
     ModPlug_Play(h);
     const std::size_t sound = WaitForSound(0, testmod::BytesFor(10000));
@@ -233,10 +244,10 @@ TEST_F(DiskAudio, MissingEmptyAndDamagedFilesLeaveTheInstanceNotReady)
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    ModPlug_Load(h, good.c_str());
+    ModPlug_Load(h, good.string().c_str());
     ASSERT_EQ(ModPlug_IsReady(h), 1);
     ModPlug_Play(h);
-    ModPlug_Load(h, c.Path.c_str());
+    ModPlug_Load(h, c.Path.string().c_str());
     EXPECT_EQ(ModPlug_IsReady(h), 0);
     EXPECT_EQ(ModPlug_IsPlaying(h), 0);
     ModPlug_Play(h);
@@ -253,7 +264,7 @@ TEST_F(DiskAudio, AModuleWithNothingToPlayGivesSilence)
   // An XM whose order list is empty loads, but libxmp ends it at once.
   const fs::path empty = Write("empty-song.xm", songgen::WriteXM(testmod::ToneSong({}, {64})));
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
-  ModPlug_Load(h, empty.c_str());
+  ModPlug_Load(h, empty.string().c_str());
   ASSERT_EQ(ModPlug_IsReady(h), 1);
   const std::size_t start = OutputSize();
   ModPlug_Play(h);
@@ -270,7 +281,7 @@ TEST_F(DiskAudio, TempoZeroPlaysWithoutASetPositionAndEveryCallReturns)
   // device lock held would leave the next call waiting (the test's timeout).
   const fs::path slow = Write("slow.s3m", testmod::S3MWithTiming(0, 0));
   const ModPlugHandle h = ModPlug_CreateEx("loop|true");
-  ModPlug_Load(h, slow.c_str());
+  ModPlug_Load(h, slow.string().c_str());
   ASSERT_EQ(ModPlug_IsReady(h), 1);
   ModPlug_Play(h);
   const std::size_t sound = WaitForSound(0);
@@ -288,7 +299,7 @@ TEST_F(DiskAudio, DestroyWhilePlayingEndsTheOutput)
 {
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   ModPlug_SetWindow(h, reinterpret_cast<void*>(0x1234));
-  ModPlug_Load(h, (kMusic / "song.xm").c_str());
+  ModPlug_Load(h, (kMusic / "song.xm").string().c_str());
   ASSERT_EQ(ModPlug_IsReady(h), 1);
   ModPlug_Play(h);
   WaitForOutput(testmod::BytesFor(1000));
@@ -298,6 +309,9 @@ TEST_F(DiskAudio, DestroyWhilePlayingEndsTheOutput)
   EXPECT_EQ(OutputSize(), ended);
   EXPECT_EQ(ModPlug_IsPlaying(h), 0);
 }
+
+#ifndef _WIN32
+// The module helper's process is the desktop's, not Windows'.
 
 // The process ids of this process's children.
 std::vector<pid_t> Children()
@@ -363,13 +377,14 @@ TEST_F(DiskAudio, TheHelperLoadsNoLibraryFromTheWorkingFolder)
   EXPECT_NE(sound, SIZE_MAX);
   EXPECT_FALSE(fs::exists(marker)) << "the helper loaded the planted libxmp.so.4";
 }
+#endif
 
 TEST(Plugin, WithoutAnAudioDeviceAnInstanceIsNeverReady)
 {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  test_support::SetEnvironment("SDL_AUDIODRIVER", "no-such-driver");
   const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
   ASSERT_NE(h, 0u);
-  ModPlug_Load(h, (kMusic / "song.s3m").c_str());
+  ModPlug_Load(h, (kMusic / "song.s3m").string().c_str());
   EXPECT_EQ(ModPlug_IsReady(h), 0);
   ModPlug_Play(h);
   EXPECT_EQ(ModPlug_IsPlaying(h), 0);
@@ -378,7 +393,7 @@ TEST(Plugin, WithoutAnAudioDeviceAnInstanceIsNeverReady)
 
 TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  test_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   const std::string longText = "loop|" + std::string(200000, 't');
   for (const char* text : {"", "loop", "loop|true|", "controls|stereo|loop", "|||", longText.c_str()}) {
     const ModPlugHandle h = ModPlug_CreateEx(text);
@@ -392,7 +407,7 @@ TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 
 TEST(Plugin, UnknownHandlesAreHarmless)
 {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  test_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   const ModPlugHandle first = ModPlug_CreateEx(kComponentText);
   const ModPlugHandle second = ModPlug_CreateEx(kComponentText);
   EXPECT_NE(first, second);
@@ -401,7 +416,7 @@ TEST(Plugin, UnknownHandlesAreHarmless)
   for (const ModPlugHandle h : {ModPlugHandle{0}, first, ModPlugHandle{0xDEADBEEF}}) {
     SCOPED_TRACE(h);
     EXPECT_EQ(ModPlug_SetWindow(h, nullptr), 0);
-    EXPECT_EQ(ModPlug_Load(h, (kMusic / "song.s3m").c_str()), 0);
+    EXPECT_EQ(ModPlug_Load(h, (kMusic / "song.s3m").string().c_str()), 0);
     EXPECT_EQ(ModPlug_SetCurrentPosition(h, 0), 0);
     EXPECT_EQ(ModPlug_Play(h), 0);
     EXPECT_EQ(ModPlug_IsReady(h), 0);
@@ -410,7 +425,7 @@ TEST(Plugin, UnknownHandlesAreHarmless)
     EXPECT_EQ(ModPlug_Destroy(h), 0);
   }
   // The live instance is untouched by all that.
-  EXPECT_EQ(ModPlug_Load(second, (kMusic / "song.s3m").c_str()), 1);
+  EXPECT_EQ(ModPlug_Load(second, (kMusic / "song.s3m").string().c_str()), 1);
   EXPECT_EQ(ModPlug_IsReady(second), 1);
   EXPECT_EQ(ModPlug_Destroy(second), 1);
 }

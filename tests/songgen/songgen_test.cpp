@@ -12,6 +12,7 @@
 
 #include "module_extent.h"
 #include "support/files.h"
+#include "support/system_calls.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(Songgen, ReproducesTheCommittedModulesByteForByte)
   const fs::path out = fs::temp_directory_path() / ("songgen-" + std::to_string(getpid()));
   fs::remove_all(out);
   const std::string command = std::string(ORBITS_LAUNCHER) + " \"" + SONGGEN_PATH + "\" \"" + out.string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(test_support::RunCommand(command), 0);
   for (const char* name : {"song.s3m", "song.xm"}) {
     SCOPED_TRACE(name);
     const std::vector<std::uint8_t> made = test_support::ReadFile(out / name);
@@ -138,10 +139,10 @@ TModuleFacts Examine(const fs::path& path)
 {
   TModuleFacts f;
   xmp_test_info test;
-  EXPECT_EQ(xmp_test_module(path.c_str(), &test), 0);
+  EXPECT_EQ(xmp_test_module(path.string().c_str(), &test), 0);
   f.Format = test.type;
   xmp_context ctx = xmp_create_context();
-  EXPECT_EQ(xmp_load_module(ctx, path.c_str()), 0);
+  EXPECT_EQ(xmp_load_module(ctx, path.string().c_str()), 0);
   xmp_module_info info;
   xmp_get_module_info(ctx, &info);
   f.Channels = info.mod->chn;

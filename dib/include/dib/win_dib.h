@@ -37,6 +37,11 @@ class TCustomWinDIB : public TAbstractSuperDIB {
  private:
   // The memory context Handle with the DIB section that holds the pixels.
   platform::TDibSection FStorage;
+  // The storage given up by ReleaseBits, freed once the next one exists (or
+  // with the surface): a new context then never takes the address, and so
+  // the handle, of the one just given up, and a handle kept from before the
+  // size change is refused instead of reaching the new context.
+  platform::TDibSection FRetired;
   std::unique_ptr<platform::TCanvas> FCanvas;
 };
 

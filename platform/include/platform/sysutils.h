@@ -46,8 +46,8 @@ class EStreamError : public Exception {
 
 bool FileExists(const std::string& path);
 
-// The directory part of a path, up to and including its last '/'; empty when
-// the path has none.
+// The directory part of a path, up to and including its last separator ('/';
+// on Windows also '\\' and a drive's ':'); empty when the path has none.
 std::string ExtractFilePath(const std::string& path);
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "module_player.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 
 #include "helper_protocol.h"
 #include "mix_format.h"
+#include "system_audio.h"
 
 namespace npmod32 {
 namespace {
@@ -41,7 +40,8 @@ class TDeviceLock {
 bool ReadModuleFile(const char* path, std::vector<std::uint8_t>& bytes)
 {
   std::error_code error;
-  const std::filesystem::path file(path);
+  // The path is UTF-8 on every system.
+  const std::filesystem::path file(std::u8string(reinterpret_cast<const char8_t*>(path)));
   if (!std::filesystem::is_regular_file(file, error)) return false;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   if (error || size == 0 || size > kMaxModuleBytes) return false;
@@ -55,35 +55,9 @@ bool ReadModuleFile(const char* path, std::vector<std::uint8_t>& bytes)
   return in.gcount() == static_cast<std::streamsize>(size);
 }
 
-// ALSA reports every failed step of its device search on standard error
-// ("ALSA lib ..." lines): on a machine without a sound card SDL tries it after
-// the sound servers, and it prints eight of them. The plug-in runs silently
-// without sound, so those reports are dropped: ALSA's error handler is
-// replaced before SDL first loads the library, which then shares this loaded
-// copy. The copy stays loaded for the life of the process, since the handler
-// must outlive every use of ALSA.
-void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
-
-void SilenceAlsa()
-{
-  static const bool silenced = [] {
-#if defined(__EMSCRIPTEN__)
-    // A page has no ALSA, and no shared objects to load.
-    return false;
-#else
-    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!alsa) return false;
-    using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
-    const auto setHandler = reinterpret_cast<int (*)(THandler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
-    return setHandler && setHandler(&DropAlsaReport) == 0;
-#endif
-  }();
-  static_cast<void>(silenced);
-}
-
 bool JoinAudio()
 {
-  SilenceAlsa();
+  QuietSystemAudioReports();
   return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 

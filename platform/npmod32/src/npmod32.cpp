@@ -10,7 +10,11 @@
 #include "module_player.h"
 #include "parameters.h"
 
+#ifdef _WIN32
+#define NPMOD32_EXPORT __declspec(dllexport)
+#else
 #define NPMOD32_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 

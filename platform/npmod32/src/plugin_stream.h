@@ -3,10 +3,11 @@
 // module byte is decoded in the program's process. In the browser a page can
 // start no process, and the page itself is the sandbox around its
 // WebAssembly code, which reaches no file, socket or program: there the
-// decoder runs in the page.
+// decoder runs in the page. Windows has no helper yet: there too the decoder
+// runs in the plug-in's process.
 #pragma once
 
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
 #include "module_stream.h"
 #else
 #include "helper_stream.h"
@@ -14,7 +15,7 @@
 
 namespace npmod32 {
 
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
 using TPluginStream = TModuleStream;
 #else
 using TPluginStream = THelperStream;

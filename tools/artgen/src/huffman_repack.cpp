@@ -6,6 +6,7 @@
 // scan again with them. Symbols and their extra bits are kept as they are,
 // so the coefficients do not change.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -46,17 +47,17 @@ struct THuffTable {
 
 // Code lengths for the given symbol counts, limited to 16 bits, with the
 // all-ones code left unused (the method of the JPEG standard, Annex K.2).
-THuffTable OptimalTable(std::array<long, 257> freq)
+THuffTable OptimalTable(std::array<std::int64_t, 257> freq)
 {
   std::array<int, 257> codeSize{}, others;
   others.fill(-1);
   freq[256] = 1;  // reserves one code point so that no code is all ones
   for (;;) {
     int c1 = -1, c2 = -1;
-    long v = 1L << 62;
+    std::int64_t v = std::int64_t{1} << 62;
     for (int i = 0; i <= 256; ++i)
       if (freq[i] && freq[i] <= v) v = freq[i], c1 = i;
-    v = 1L << 62;
+    v = std::int64_t{1} << 62;
     for (int i = 0; i <= 256; ++i)
       if (freq[i] && freq[i] <= v && i != c1) v = freq[i], c2 = i;
     if (c2 < 0) break;
@@ -312,7 +313,7 @@ TBytes RepackHuffmanTables(const TBytes& jpeg)
   }
   if (scans.empty()) Fail("no scan");
 
-  std::map<int, std::array<long, 257>> counts;
+  std::map<int, std::array<std::int64_t, 257>> counts;
   for (const TScan& scan : scans)
     for (const TToken& t : scan.Tokens) {
       auto& c = counts.try_emplace(t.Slot).first->second;

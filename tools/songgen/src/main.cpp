@@ -15,7 +15,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    std::fprintf(stderr, "songgen: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "songgen: cannot write %s\n", path.string().c_str());
     return false;
   }
   return true;
