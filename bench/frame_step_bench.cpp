@@ -24,7 +24,7 @@
 #include "app/form1.h"
 #include "app/headless_run.h"
 #include "dib/kernel_choice.h"
-#include "figure_reporter.h"
+#include "harness.h"
 #include "platform/gdi.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "dib/detail/render_kernel.h"
 #include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
-#include "figure_reporter.h"
+#include "harness.h"
 
 namespace {
 

@@ -10,6 +10,7 @@ const TKernelSet& KernelsFor(TInstructionSet set)
   switch (set) {
 #if defined(__x86_64__) || defined(__i386__)
     case TInstructionSet::Avx2: return detail::kAvx2Set;
+    case TInstructionSet::Sse41: return detail::kSse41Set;
     case TInstructionSet::Sse2: return detail::kSse2Set;
 #endif
 #if defined(__aarch64__)

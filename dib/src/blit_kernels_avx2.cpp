@@ -112,10 +112,16 @@ template <bool Prefetch, class Step, class Pixel>
 inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel)
 {
   const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
-  const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
+  std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
+  std::ptrdiff_t dstStep = rowBytes - a.DstBack;
   const std::uint8_t* s = a.Src;
   std::uint8_t* d = a.Dst;
+  if (dstStep < 0) {
+    s += srcStep * (a.Rows - 1);
+    d += dstStep * (a.Rows - 1);
+    srcStep = -srcStep;
+    dstStep = -dstStep;
+  }
   for (std::int32_t r = 1;; ++r) {
     // The last row prefetches itself, so that no address past the rows is formed.
     const std::ptrdiff_t nextSrc = r < a.Rows ? srcStep : 0;

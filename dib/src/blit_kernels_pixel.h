@@ -104,8 +104,14 @@ inline void ForEachRow(const TBlitArgs& a, Row row)
   const std::uint8_t* s = a.Src;
   std::uint8_t* d = a.Dst;
   const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
-  const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
+  std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
+  std::ptrdiff_t dstStep = rowBytes - a.DstBack;
+  if (dstStep < 0) {
+    s += srcStep * (a.Rows - 1);
+    d += dstStep * (a.Rows - 1);
+    srcStep = -srcStep;
+    dstStep = -dstStep;
+  }
   for (std::int32_t r = 1;; ++r) {
     row(s, d, a.Count);
     if (r >= a.Rows) break;
@@ -124,6 +130,7 @@ void CopyRows(const TBlitArgs& a);
 extern const TKernelSet kScalarSet;
 #if defined(__x86_64__) || defined(__i386__)
 extern const TKernelSet kSse2Set;
+extern const TKernelSet kSse41Set;
 extern const TKernelSet kAvx2Set;
 #endif
 #if defined(__aarch64__)

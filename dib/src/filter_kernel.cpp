@@ -11,6 +11,7 @@ namespace detail {
 #if defined(__x86_64__) || defined(__i386__)
 extern const TFilterKernel kAvx2Filter;
 extern const TFilterKernel kSse2Filter;
+extern const TFilterKernel kSse41Filter;
 #endif
 #if defined(__aarch64__)
 extern const TFilterKernel kNeonFilter;
@@ -47,6 +48,7 @@ const TFilterKernel& FilterFor(TInstructionSet set)
   switch (set) {
 #if defined(__x86_64__) || defined(__i386__)
     case TInstructionSet::Avx2: return detail::kAvx2Filter;
+    case TInstructionSet::Sse41: return detail::kSse41Filter;
     case TInstructionSet::Sse2: return detail::kSse2Filter;
 #endif
 #if defined(__aarch64__)

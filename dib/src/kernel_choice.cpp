@@ -7,8 +7,8 @@ namespace dib {
 
 namespace {
 
-constexpr TInstructionSet kBestFirst[] = {TInstructionSet::Avx2, TInstructionSet::Sse2, TInstructionSet::Neon,
-                                          TInstructionSet::Scalar};
+constexpr TInstructionSet kBestFirst[] = {TInstructionSet::Avx2, TInstructionSet::Sse41, TInstructionSet::Sse2,
+                                          TInstructionSet::Neon, TInstructionSet::Scalar};
 
 TInstructionSet Best()
 {
@@ -24,6 +24,7 @@ const char* InstructionSetName(TInstructionSet set)
   switch (set) {
     case TInstructionSet::Scalar: return "scalar";
     case TInstructionSet::Sse2: return "sse2";
+    case TInstructionSet::Sse41: return "sse41";
     case TInstructionSet::Avx2: return "avx2";
     case TInstructionSet::Neon: return "neon";
   }
@@ -39,6 +40,9 @@ bool Supports(TInstructionSet set)
     // start-up code has run; "avx2" is reported only when the system also
     // saves the wide registers.
     case TInstructionSet::Sse2: __builtin_cpu_init(); return __builtin_cpu_supports("sse2");
+    case TInstructionSet::Sse41:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
     case TInstructionSet::Avx2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2");
 #endif
 #if defined(__aarch64__)
@@ -70,7 +74,7 @@ TInstructionSet ChooseInstructionSet(const char* request, std::FILE* warnings)
     return best;
   }
   if (warnings)
-    std::fprintf(warnings, "orbits: \"%s\" is not a kernel set (scalar, sse2, avx2, neon); using %s\n", request,
+    std::fprintf(warnings, "orbits: \"%s\" is not a kernel set (scalar, sse2, sse41, avx2, neon); using %s\n", request,
                  InstructionSetName(best));
   return best;
 }

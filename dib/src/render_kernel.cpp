@@ -42,6 +42,7 @@ const TRenderKernel& RenderFor(TInstructionSet set)
   switch (set) {
 #if defined(__x86_64__) || defined(__i386__)
     case TInstructionSet::Avx2: return detail::kAvx2Render;
+    case TInstructionSet::Sse41:
     case TInstructionSet::Sse2: return detail::kSse2Render;
 #endif
 #if defined(__aarch64__)

@@ -22,6 +22,7 @@ using dib::TInstructionSet;
 TInstructionSet Best()
 {
   if (Supports(TInstructionSet::Avx2)) return TInstructionSet::Avx2;
+  if (Supports(TInstructionSet::Sse41)) return TInstructionSet::Sse41;
   if (Supports(TInstructionSet::Sse2)) return TInstructionSet::Sse2;
   if (Supports(TInstructionSet::Neon)) return TInstructionSet::Neon;
   return TInstructionSet::Scalar;
@@ -65,7 +66,7 @@ TEST(KernelChoice, RequestGivesTheSetOrTheBestWithOneLine)
     SCOPED_TRACE(unknown);
     TInstructionSet chosen;
     EXPECT_EQ(Warnings(unknown, chosen), std::string("orbits: \"") + unknown +
-                                             "\" is not a kernel set (scalar, sse2, avx2, neon); using " +
+                                             "\" is not a kernel set (scalar, sse2, sse41, avx2, neon); using " +
                                              InstructionSetName(Best()) + "\n");
     EXPECT_EQ(chosen, Best());
   }

@@ -14,9 +14,9 @@
 
 namespace dib {
 
-enum class TInstructionSet { Scalar, Sse2, Avx2, Neon };
+enum class TInstructionSet { Scalar, Sse2, Sse41, Avx2, Neon };
 
-// "scalar", "sse2", "avx2" or "neon".
+// "scalar", "sse2", "sse41", "avx2" or "neon".
 const char* InstructionSetName(TInstructionSet set);
 
 // Whether this processor can run the set. Valid also from static
