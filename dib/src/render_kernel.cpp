@@ -10,6 +10,7 @@ namespace detail {
 #if defined(__x86_64__) || defined(__i386__)
 extern const TRenderKernel kAvx2Render;
 extern const TRenderKernel kSse2Render;
+extern const TRenderKernel kSse41Render;
 #endif
 #if defined(__aarch64__)
 extern const TRenderKernel kNeonRender;
@@ -42,7 +43,7 @@ const TRenderKernel& RenderFor(TInstructionSet set)
   switch (set) {
 #if defined(__x86_64__) || defined(__i386__)
     case TInstructionSet::Avx2: return detail::kAvx2Render;
-    case TInstructionSet::Sse41:
+    case TInstructionSet::Sse41: return detail::kSse41Render;
     case TInstructionSet::Sse2: return detail::kSse2Render;
 #endif
 #if defined(__aarch64__)
