@@ -33,12 +33,6 @@ constexpr double kTargetMicroseconds = 45;
 
 app::THeadlessSession* gSession = nullptr;
 
-[[noreturn]] void Fail(const std::string& message)
-{
-  std::fprintf(stderr, "frame_step_bench: %s\n", message.c_str());
-  std::exit(1);
-}
-
 // The SDL window of the main form: the only one open.
 SDL_Window* MainWindow()
 {
@@ -54,7 +48,7 @@ void CheckWindowShowsBackBuffer()
   form.Timer2Timer(form.Timer2);
   SDL_Window* window = MainWindow();
   SDL_Surface* shown = window ? SDL_GetWindowSurface(window) : nullptr;
-  if (!shown || shown->format->BytesPerPixel != 4) Fail("no 32-bit window surface to check");
+  if (!shown || shown->format->BytesPerPixel != 4) bench::Fail("no 32-bit window surface to check");
   const dib::TWinDIB& back = *form.BackBuffer;
   int wrong = 0;
   for (int y = 0; y < back.Height(); ++y) {
@@ -65,7 +59,7 @@ void CheckWindowShowsBackBuffer()
     for (int x = 0; x < back.Width(); ++x) wrong += (want[x] & 0x00FFFFFFu) != (got[x] & 0x00FFFFFFu);
   }
   if (wrong)
-    Fail(std::to_string(wrong) + " pixels of the window surface differ from the back buffer after a frame step");
+    bench::Fail(std::to_string(wrong) + " pixels of the window surface differ from the back buffer after a frame step");
   std::printf("Window check: after a frame step the window surface SDL shows holds the back buffer (%d x %d).\n",
               back.Width(), back.Height());
 }
@@ -117,26 +111,8 @@ void BM_MemcpyViewport(benchmark::State& state)
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void PrintTable(const bench::TFigureReporter& summary)
 {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  app::THeadlessSession session(0);
-  gSession = &session;
-  // The first passes show and paint the window, as the program's do.
-  for (std::uint32_t k = 1; k <= 3; ++k) session.Pass(25 * k);
-  CheckWindowShowsBackBuffer();
-
-  benchmark::RegisterBenchmark("FrameStep", BM_FrameStep)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Compose", BM_Compose)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("CopyToWindow", BM_CopyToWindow)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("MemcpyViewport", BM_MemcpyViewport)->Unit(benchmark::kMicrosecond);
-  bench::TFigureReporter summary(&bench::WallMicros);
-  benchmark::RunSpecifiedBenchmarks(&summary);
   const double step = summary.Figure("FrameStep");
   std::printf("\nKernels: %s. Medians (or single runs), wall time per call:\n",
               dib::InstructionSetName(dib::ActiveInstructionSet()));
@@ -144,7 +120,29 @@ int main(int argc, char** argv)
     std::printf("  %-15s %7.1f us\n", name, summary.Figure(name));
   std::printf("Target: whole frame step <= %.0f us: %.1f us  %s\n", kTargetMicroseconds, step,
               step > 0 && step <= kTargetMicroseconds ? "met" : "NOT met");
-  benchmark::Shutdown();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::unique_ptr<app::THeadlessSession> session;
+  const int status = bench::Main(
+      argc, argv, "frame_step_bench", &bench::WallMicros,
+      [&session] {
+        session = std::make_unique<app::THeadlessSession>(0);
+        gSession = session.get();
+        // The first passes show and paint the window, as the program's do.
+        for (std::uint32_t k = 1; k <= 3; ++k) session->Pass(25 * k);
+        CheckWindowShowsBackBuffer();
+        benchmark::RegisterBenchmark("FrameStep", BM_FrameStep)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Compose", BM_Compose)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("CopyToWindow", BM_CopyToWindow)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MemcpyViewport", BM_MemcpyViewport)->Unit(benchmark::kMicrosecond);
+      },
+      PrintTable);
   gSession = nullptr;
-  return 0;
+  return status;
 }

@@ -110,7 +110,9 @@ class TFigureReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (single || median) figures_[run.run_name.function_name] = figure_(run);
+      if (!single && !median) continue;
+      const std::string& args = run.run_name.args;
+      figures_[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = figure_(run);
     }
   }
 
