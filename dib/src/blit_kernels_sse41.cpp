@@ -85,21 +85,57 @@ inline __m128i BlendPerPixel(__m128i s, __m128i d, __m128i w)
   return BlendPairs(s, d, _mm_unpacklo_epi8(spread, rest), _mm_unpackhi_epi8(spread, rest), spread);
 }
 
-// Runs step(s, d) over each row four pixels at a time and pixel(s, d) over
-// the last three or fewer.
+inline bool Prefetches(const TBlitArgs& a)
+{
+  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
+  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= 16384;
+}
+
+template <bool Prefetch, class Step, class Pixel>
+inline void RowsOf4(const TBlitArgs& a, Step step, Pixel pixel)
+{
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
+  std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
+  std::ptrdiff_t dstStep = rowBytes - a.DstBack;
+  const std::uint8_t* s = a.Src;
+  std::uint8_t* d = a.Dst;
+  if (dstStep < 0) {
+    s += srcStep * (a.Rows - 1);
+    d += dstStep * (a.Rows - 1);
+    srcStep = -srcStep;
+    dstStep = -dstStep;
+  }
+  for (std::int32_t r = 1;; ++r) {
+    const std::ptrdiff_t nextSrc = r < a.Rows ? srcStep : 0;
+    const std::ptrdiff_t nextDst = r < a.Rows ? dstStep : 0;
+    const std::uint8_t* ps = s;
+    std::uint8_t* pd = d;
+    std::int32_t n = a.Count;
+    for (; n >= 16; n -= 16, ps += 64, pd += 64) {
+      if constexpr (Prefetch) {
+        _mm_prefetch(reinterpret_cast<const char*>(ps + nextSrc), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(pd + nextDst), _MM_HINT_T0);
+      }
+      step(ps, pd);
+      step(ps + 16, pd + 16);
+      step(ps + 32, pd + 32);
+      step(ps + 48, pd + 48);
+    }
+    for (; n >= 4; n -= 4, ps += 16, pd += 16) step(ps, pd);
+    PixelRun(ps, pd, n, pixel);
+    if (r >= a.Rows) break;
+    s += srcStep;
+    d += dstStep;
+  }
+}
+
 template <class Step, class Pixel>
 inline void Rows4(const TBlitArgs& a, Step step, Pixel pixel)
 {
-  ForEachRow(a, [&step, &pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 16; n -= 16, s += 64, d += 64) {
-      step(s, d);
-      step(s + 16, d + 16);
-      step(s + 32, d + 32);
-      step(s + 48, d + 48);
-    }
-    for (; n >= 4; n -= 4, s += 16, d += 16) step(s, d);
-    PixelRun(s, d, n, pixel);
-  });
+  if (Prefetches(a))
+    RowsOf4<true>(a, step, pixel);
+  else
+    RowsOf4<false>(a, step, pixel);
 }
 
 void Alpha(const TBlitArgs& a)
