@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "dib/blit_kernels.h"
 #include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
 #include "harness.h"
@@ -38,7 +37,6 @@
 
 namespace {
 
-using dib::TInstructionSet;
 using namespace dib::kernels;
 
 using namespace orbits_test;
@@ -180,12 +178,12 @@ struct TSurface {
 };
 
 struct TKernelRun final : TRun {
-  const TKernelSet& Set;
+  const TBlitKernels& Set;
   ERoutine Routine;
   TSurface Src, Dst;
   TBlitArgs Args;
 
-  TKernelRun(const TKernelSet& set, ERoutine r, TSize s)
+  TKernelRun(const TBlitKernels& set, ERoutine r, TSize s)
       : Set(set), Routine(r), Src(SourceFor(r, s), gArena.Source()), Dst(DestFor(s), gArena.Dest())
   {
     // The whole region, top row first, walking memory backwards as Draw does.
@@ -381,7 +379,7 @@ double FramePixels()
 // Changed) is the program's.
 class TPathDIB final : public dib::TCustomWinDIB {
  public:
-  const TKernelSet* Set = nullptr;
+  const TBlitKernels* Set = nullptr;
   void BlitTransparent(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack, std::int32_t dstBack,
                        std::int32_t count, std::int32_t rows) override
   {
@@ -414,7 +412,7 @@ struct TFrameDibRun final : TRun {
   std::unique_ptr<Surface> Back = SurfaceOf<Surface>(DestFor(kViewport));
   std::vector<TPlacement> Placements = FramePlacements();
 
-  explicit TFrameDibRun(const TKernelSet* set)
+  explicit TFrameDibRun(const TBlitKernels* set)
   {
     if constexpr (std::is_same_v<Surface, TPathDIB>) Bubble->Set = Logo->Set = set;
     Bubble->SetTransparent(true);
@@ -500,8 +498,8 @@ struct TEntry : bench::TEntry<TPicture> {
 };
 
 struct TPath {
-  TInstructionSet Set;
-  const TKernelSet* Kernels;
+  const TInstructionSet* Set;
+  const TBlitKernels* Kernels;
   std::string Name;
 };
 
@@ -509,11 +507,8 @@ struct TPath {
 std::vector<TPath> Paths()
 {
   std::vector<TPath> paths;
-  for (TInstructionSet s : dib::SupportedInstructionSets()) {
-    const TKernelSet* k = &KernelsFor(s);
-    if (std::none_of(paths.begin(), paths.end(), [k](const TPath& p) { return p.Kernels == k; }))
-      paths.push_back({s, k, dib::InstructionSetName(s)});
-  }
+  for (const TInstructionSet* s : SupportedInstructionSets())
+    if (s->Blit) paths.push_back({s, s->Blit, s->Name});
   return paths;
 }
 
@@ -556,7 +551,7 @@ std::vector<TEntry> Entries()
   }
   const std::string frame = "Frame/" + SizeName(kViewport) + "/";
   const double pixels = FramePixels();
-  const TInstructionSet active = dib::ActiveInstructionSet();
+  const TInstructionSet* active = &ActiveInstructionSet();
   for (const TPath& p : Paths()) {
     // The program's own set through the program's own class.
     auto make = p.Set == active ? std::function<std::unique_ptr<TRun>()>(
@@ -634,7 +629,7 @@ std::string GroupOf(const std::string& routine, TSize s) { return routine + "/" 
 // 1x on every set), at the sizes it is set for.
 void PrintPixmanTargets(const bench::TFigureReporter& rep, const TPath& p)
 {
-  const bool avx2 = p.Set == TInstructionSet::Avx2, sse41 = p.Set == TInstructionSet::Sse41;
+  const bool avx2 = p.Name == "avx2", sse41 = p.Name == "sse41";
   const double target = avx2 ? 3.0 : sse41 ? 2.0 : 1.0;
   std::printf("\nTargets, %s:\n", p.Name.c_str());
   double lowest = 0;
@@ -699,7 +694,7 @@ void PrintLargeTable(const bench::TFigureReporter& rep, const std::vector<TPath>
 void PrintTable(const bench::TFigureReporter& rep)
 {
   const std::vector<TPath> paths = Paths();
-  const std::string program = dib::InstructionSetName(dib::ActiveInstructionSet());
+  const std::string program = ActiveInstructionSet().Name;
   std::printf(
       "\nMedians in Mpix/s; pixman and SDL2 are the fastest of their set-ups; x pixman of each SIMD set, x SDL2 "
       "and memcpy / ours of the %s set (the program's).\n\n| routine | size |",
@@ -707,7 +702,7 @@ void PrintTable(const bench::TFigureReporter& rep)
   for (const TPath& p : paths) std::printf(" %s |", p.Name.c_str());
   std::printf(" pixman | SDL2 | memcpy |");
   for (const TPath& p : paths)
-    if (p.Set != TInstructionSet::Scalar) std::printf(" x pixman %s |", p.Name.c_str());
+    if (p.Name != "scalar") std::printf(" x pixman %s |", p.Name.c_str());
   std::printf(" x SDL2 | memcpy / ours |\n|---|---|");
   for (std::size_t i = 0; i < 2 * paths.size() + 4; ++i) std::printf("---|");
   std::printf("\n");
@@ -719,7 +714,7 @@ void PrintTable(const bench::TFigureReporter& rep)
                  mc = withMemcpy ? rep.Figure(g + "memcpy") : 0;
     Cell(px), Cell(sdl), Cell(mc);
     for (const TPath& p : paths)
-      if (p.Set != TInstructionSet::Scalar) RatioCell(rep.Figure(g + p.Name), px);
+      if (p.Name != "scalar") RatioCell(rep.Figure(g + p.Name), px);
     RatioCell(ours, sdl), RatioCell(mc, ours);
     std::printf("\n");
   };
@@ -729,7 +724,7 @@ void PrintTable(const bench::TFigureReporter& rep)
 
   PrintLargeTable(rep, paths);
   for (const TPath& p : paths)
-    if (p.Set != TInstructionSet::Scalar) PrintPixmanTargets(rep, p);
+    if (p.Name != "scalar") PrintPixmanTargets(rep, p);
 }
 
 }  // namespace

@@ -5,10 +5,8 @@
 // it, the composition alone, the copy alone and memcpy of the viewport.
 //
 // Before timing, the bench checks that a frame step leaves the back buffer's
-// pixels in the surface SDL shows; a wrong picture ends the run with exit
+// pixels on the window's screen; a wrong picture ends the run with exit
 // status 1. The music plug-in is the recording stand-in: no sound is mixed.
-#include <SDL.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -26,6 +24,7 @@
 #include "dib/kernel_choice.h"
 #include "harness.h"
 #include "platform/gdi.h"
+#include "platform/presented_frame.h"
 
 namespace {
 
@@ -33,34 +32,25 @@ constexpr double kTargetMicroseconds = 45;
 
 app::THeadlessSession* gSession = nullptr;
 
-// The SDL window of the main form: the only one open.
-SDL_Window* MainWindow()
-{
-  for (std::uint32_t id = 1; id < 64; ++id)
-    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
-  return nullptr;
-}
-
-// What SDL shows of the viewport must be the back buffer.
+// What the screen shows of the viewport must be the back buffer.
 void CheckWindowShowsBackBuffer()
 {
   app::TForm1& form = gSession->Form();
   form.Timer2Timer(form.Timer2);
-  SDL_Window* window = MainWindow();
-  SDL_Surface* shown = window ? SDL_GetWindowSurface(window) : nullptr;
-  if (!shown || shown->format->BytesPerPixel != 4) bench::Fail("no 32-bit window surface to check");
+  const platform::TPresentedFrame shown = platform::PresentedFrame(form.Handle());
   const dib::TWinDIB& back = *form.BackBuffer;
+  if (!shown.Pixels || shown.Width < back.Width() || shown.Height < back.Height())
+    bench::Fail("no 32-bit window pixels to check");
   int wrong = 0;
   for (int y = 0; y < back.Height(); ++y) {
     const auto* want =
         reinterpret_cast<const std::uint32_t*>(back.Bits() + std::size_t(back.Height() - 1 - y) * back.Width() * 4);
-    const auto* got = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(shown->pixels) +
-                                                             std::size_t(y) * shown->pitch);
-    for (int x = 0; x < back.Width(); ++x) wrong += (want[x] & 0x00FFFFFFu) != (got[x] & 0x00FFFFFFu);
+    for (int x = 0; x < back.Width(); ++x) wrong += (want[x] & 0x00FFFFFFu) != shown.Rgb(x, y);
   }
   if (wrong)
-    bench::Fail(std::to_string(wrong) + " pixels of the window surface differ from the back buffer after a frame step");
-  std::printf("Window check: after a frame step the window surface SDL shows holds the back buffer (%d x %d).\n",
+    bench::Fail(std::to_string(wrong) +
+                " pixels of the window's screen differ from the back buffer after a frame step");
+  std::printf("Window check: after a frame step the window's screen pixels hold the back buffer (%d x %d).\n",
               back.Width(), back.Height());
 }
 
@@ -115,7 +105,7 @@ void PrintTable(const bench::TFigureReporter& summary)
 {
   const double step = summary.Figure("FrameStep");
   std::printf("\nKernels: %s. Medians (or single runs), wall time per call:\n",
-              dib::InstructionSetName(dib::ActiveInstructionSet()));
+              dib::kernels::ActiveInstructionSet().Name);
   for (const char* name : {"FrameStep", "Compose", "CopyToWindow", "MemcpyViewport"})
     std::printf("  %-15s %7.1f us\n", name, summary.Figure(name));
   std::printf("Target: whole frame step <= %.0f us: %.1f us  %s\n", kTargetMicroseconds, step,

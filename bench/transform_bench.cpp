@@ -28,8 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "dib/detail/filter_kernel.h"
-#include "dib/detail/render_kernel.h"
 #include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
 #include "harness.h"
@@ -37,8 +35,8 @@
 namespace {
 
 using dib::TAbstractSuperDIB;
-using dib::TInstructionSet;
 using dib::TWinDIB;
+using dib::kernels::TInstructionSet;
 
 constexpr int kAngle = 30;
 constexpr double kScale = 125;
@@ -81,12 +79,12 @@ struct TPixmanImage {
 struct TRenderCase {
   int Size;
   std::vector<std::uint32_t> Source = RandomPixels(Size);
-  dib::render::TRenderArgs Args{};
+  dib::kernels::TRenderArgs Args{};
 
   explicit TRenderCase(int size) : Size(size)
   {
     const std::uint32_t half = std::uint32_t(size) / 2;
-    dib::render::TRenderArgs& a = Args;
+    dib::kernels::TRenderArgs& a = Args;
     a.Ux = 178, a.Vx = 102, a.Uy = 0u - 102, a.Vy = 178;
     a.Centre = Source.data() + half * size + half;
     a.SourceWidth = size;
@@ -101,7 +99,7 @@ struct TRenderCase {
   pixman_transform Matrix() const
   {
     const auto s = [](std::uint32_t v) { return static_cast<std::int32_t>(v) / 256.0; };
-    const dib::render::TRenderArgs& a = Args;
+    const dib::kernels::TRenderArgs& a = Args;
     const double half = Size / 2, hw = Size / 2;
     pixman_f_transform f{};
     f.m[0][0] = s(a.Ux), f.m[0][1] = s(a.Uy);
@@ -121,10 +119,10 @@ using TRun = bench::TRun<TPicture>;
 using TEntry = bench::TEntry<TPicture>;
 
 struct TRenderKernelRun final : TRun {
-  const dib::render::TRenderKernel& Kernel;
+  const dib::kernels::TRenderKernel& Kernel;
   TRenderCase Case;
   std::vector<std::uint32_t> Out;
-  TRenderKernelRun(const dib::render::TRenderKernel& k, int size) : Kernel(k), Case(size), Out(Case.Source.size())
+  TRenderKernelRun(const dib::kernels::TRenderKernel& k, int size) : Kernel(k), Case(size), Out(Case.Source.size())
   {
     Case.Args.Dst = Out.data();
   }
@@ -173,7 +171,7 @@ struct TRenderPixmanRun final : TRun {
 // the share of pixels that are not.
 double AffineMismatch(const TRenderCase& c, const std::vector<std::uint32_t>& got)
 {
-  const dib::render::TRenderArgs& a = c.Args;
+  const dib::kernels::TRenderArgs& a = c.Args;
   const int hw = c.Size / 2, n = c.Size;
   std::size_t wrong = 0;
   for (int r = 0; r < n; ++r)
@@ -199,17 +197,17 @@ double AffineMismatch(const TRenderCase& c, const std::vector<std::uint32_t>& go
 std::unique_ptr<TWinDIB> FilterSource() { return SurfaceOf(RandomPixels(kFilterSize), kFilterSize); }
 
 struct TFilterKernelRun final : TRun {
-  const dib::filter::TFilterKernel& Kernel;
+  const dib::kernels::TFilterKernel& Kernel;
   std::unique_ptr<TWinDIB> Src = FilterSource();
   std::vector<std::uint32_t> Out = std::vector<std::uint32_t>(std::size_t(kFilterSize) * kFilterSize);
-  dib::filter::TFilterArgs Args{Src->Bits(),
-                                reinterpret_cast<std::uint8_t*>(Out.data()),
-                                kFilterSize,
-                                kFilterSize,
-                                {1, 1, 1, 1, 1, 1, 1, 1, 1},
-                                {},
-                                9};
-  explicit TFilterKernelRun(const dib::filter::TFilterKernel& k) : Kernel(k) {}
+  dib::kernels::TFilterArgs Args{Src->Bits(),
+                                 reinterpret_cast<std::uint8_t*>(Out.data()),
+                                 kFilterSize,
+                                 kFilterSize,
+                                 {1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                 {},
+                                 9};
+  explicit TFilterKernelRun(const dib::kernels::TFilterKernel& k) : Kernel(k) {}
   void Draw() override { Kernel.Run(Args); }
   TPicture Result() override { return Out; }
 };
@@ -271,23 +269,22 @@ constexpr int kConvolutionTolerance = 2;
 
 // ---------------------------------------------------------------------------
 
-std::vector<TInstructionSet> Sets() { return dib::SupportedInstructionSets(); }
+std::vector<const TInstructionSet*> Sets() { return dib::kernels::SupportedInstructionSets(); }
 
 std::vector<TEntry> Entries()
 {
   std::vector<TEntry> out;
   for (int size : kRenderSizes) {
     const std::string g = "RenderTransformed/" + std::to_string(size) + "/";
-    for (TInstructionSet s : Sets())
-      out.push_back({g + dib::InstructionSetName(s),
-                     [s, size] { return std::make_unique<TRenderKernelRun>(dib::render::RenderFor(s), size); }});
+    for (const TInstructionSet* s : Sets())
+      out.push_back(
+          {g + s->Name, [s, size] { return std::make_unique<TRenderKernelRun>(dib::kernels::RenderFor(*s), size); }});
     out.push_back({g + "surface", [size] { return std::make_unique<TRenderSurfaceRun>(size); }});
     out.push_back({g + "pixman-nearest", [size] { return std::make_unique<TRenderPixmanRun>(size); }});
   }
   const std::string g = "Filter/" + std::to_string(kFilterSize) + "/";
-  for (TInstructionSet s : Sets())
-    out.push_back({g + dib::InstructionSetName(s),
-                   [s] { return std::make_unique<TFilterKernelRun>(dib::filter::FilterFor(s)); }});
+  for (const TInstructionSet* s : Sets())
+    out.push_back({g + s->Name, [s] { return std::make_unique<TFilterKernelRun>(dib::kernels::FilterFor(*s)); }});
   out.push_back({g + "surface", [] { return std::make_unique<TFilterSurfaceRun>(); }});
   out.push_back({g + "pixman-general", [] { return std::make_unique<TFilterPixmanRun>(EConvolution::General); }});
   out.push_back({g + "pixman-separable", [] { return std::make_unique<TFilterPixmanRun>(EConvolution::Separable); }});
@@ -337,9 +334,9 @@ void CheckPictures(const std::vector<TEntry>& entries)
 void PrintTable(const bench::TFigureReporter& rep)
 {
   std::printf("\nMedians of CPU time in us; ratio = pixman's time (the faster set-up) / ours.\n\n| operation | size |");
-  for (TInstructionSet s : Sets()) std::printf(" %s |", dib::InstructionSetName(s));
-  std::printf(" surface (%s) | pixman |", dib::InstructionSetName(dib::ActiveInstructionSet()));
-  for (TInstructionSet s : Sets()) std::printf(" x pixman %s |", dib::InstructionSetName(s));
+  for (const TInstructionSet* s : Sets()) std::printf(" %s |", s->Name);
+  std::printf(" surface (%s) | pixman |", dib::kernels::ActiveInstructionSet().Name);
+  for (const TInstructionSet* s : Sets()) std::printf(" x pixman %s |", s->Name);
   std::printf(" x pixman surface |\n|---|---|");
   for (std::size_t i = 0; i < 2 * Sets().size() + 3; ++i) std::printf("---|");
   std::printf("\n");
@@ -349,20 +346,20 @@ void PrintTable(const bench::TFigureReporter& rep)
   for (const std::string& g : groups) {
     const std::string op = g.substr(0, g.find('/')), size = g.substr(op.size() + 1, g.size() - op.size() - 2);
     std::printf("| %s | %s x %s |", op.c_str(), size.c_str(), size.c_str());
-    for (TInstructionSet s : Sets()) std::printf(" %.1f |", rep.Figure(g + dib::InstructionSetName(s)));
+    for (const TInstructionSet* s : Sets()) std::printf(" %.1f |", rep.Figure(g + s->Name));
     const double px = rep.Smallest(g + "pixman");
     std::printf(" %.1f | %.1f |", rep.Figure(g + "surface"), px);
-    for (TInstructionSet s : Sets()) std::printf(" %.2f |", px / rep.Figure(g + dib::InstructionSetName(s)));
+    for (const TInstructionSet* s : Sets()) std::printf(" %.2f |", px / rep.Figure(g + s->Name));
     std::printf(" %.2f |\n", px / rep.Figure(g + "surface"));
   }
   std::printf("\nTargets (every SIMD set):\n");
-  for (TInstructionSet s : Sets()) {
-    if (s == TInstructionSet::Scalar) continue;
+  for (const TInstructionSet* s : Sets()) {
+    if (s == dib::kernels::InstructionSets().back()) continue;
     for (const std::string& g : groups) {
       const bool filter = g.starts_with("Filter/");
       const double target = filter ? 10 : 2;
-      const double x = rep.Smallest(g + "pixman") / rep.Figure(g + dib::InstructionSetName(s));
-      std::printf("  %-6s %-24s >= %2.0fx pixman: %6.2fx  %s\n", dib::InstructionSetName(s), g.c_str(), target, x,
+      const double x = rep.Smallest(g + "pixman") / rep.Figure(g + s->Name);
+      std::printf("  %-6s %-24s >= %2.0fx pixman: %6.2fx  %s\n", s->Name, g.c_str(), target, x,
                   x >= target ? "met" : "NOT met");
     }
   }

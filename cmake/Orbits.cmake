@@ -30,35 +30,74 @@ function(orbits_embed)
   target_link_libraries(${E_TARGET} PUBLIC platform)
 endfunction()
 
-# Instruction-set files are named *_sse2.cpp, *_avx2.cpp (x86) and *_neon.cpp
-# (64-bit ARM); each is compiled only for a target of its architecture.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
-  set(ORBITS_FOREIGN_SETS "neon")
+# The target's architecture, as the instruction sets below name it.
+if(EMSCRIPTEN)
+  set(ORBITS_ARCH wasm)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  set(ORBITS_ARCH x86)
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-  set(ORBITS_FOREIGN_SETS "sse2|sse41|avx2")
+  set(ORBITS_ARCH arm64)
 else()
-  set(ORBITS_FOREIGN_SETS "sse2|sse41|avx2|neon")
+  set(ORBITS_ARCH other)
 endif()
 
+# orbits_kernel_set(name [ARCH architecture] [FLAGS flag...])
+# One row of the table of instruction sets. A set's files are its kernels,
+# src/<family>_<name>.cpp, and its record, src/sets/<name>.cpp (name, CPU test,
+# entries). They are compiled only for targets of ARCH (every target without
+# one); the kernels with FLAGS, the record without them, since its CPU test
+# runs before anything is known of the processor. Rows come best first:
+# ORBITS_KERNEL_SETS lists every set, ORBITS_TARGET_KERNEL_SETS those the
+# target compiles, in that order.
+macro(orbits_kernel_set name)
+  cmake_parse_arguments(_set "" "ARCH" "FLAGS" ${ARGN})
+  list(APPEND ORBITS_KERNEL_SETS ${name})
+  if(NOT _set_ARCH OR _set_ARCH STREQUAL ORBITS_ARCH)
+    list(APPEND ORBITS_TARGET_KERNEL_SETS ${name})
+    set(ORBITS_KERNEL_FLAGS_${name} ${_set_FLAGS})
+  endif()
+endmacro()
+
+set(ORBITS_KERNEL_SETS)
+set(ORBITS_TARGET_KERNEL_SETS)
+orbits_kernel_set(avx2 ARCH x86 FLAGS -mavx2)
+orbits_kernel_set(sse41 ARCH x86 FLAGS -mssse3 -msse4.1)
+orbits_kernel_set(sse2 ARCH x86)
+orbits_kernel_set(neon ARCH arm64)
+orbits_kernel_set(scalar)
+
 # orbits_library(NAME name [DEPS ...] [PRIVATE_DEPS ...])
-# A library of the folder's include/ and src/*.cpp, less the instruction-set
-# files of other architectures; files named *_avx2.cpp are compiled for AVX2
-# (they are only entered after a CPU check).
+# A library of the folder's include/ and src/*.cpp, with the instruction sets'
+# files of src/ and src/sets/ as the table above says. A library with set
+# records gets kernel_set_list.h: ORBITS_KERNEL_SET(name) for each set of the
+# target that has one, best first.
 function(orbits_library)
   cmake_parse_arguments(L "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "_(${ORBITS_FOREIGN_SETS})\\.cpp$")
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/sets/*.cpp)
+  set(records "")
+  foreach(set ${ORBITS_KERNEL_SETS})
+    if(NOT set IN_LIST ORBITS_TARGET_KERNEL_SETS)
+      list(FILTER srcs EXCLUDE REGEX "(_|/sets/)${set}\\.cpp$")
+    elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src/sets/${set}.cpp)
+      string(APPEND records "ORBITS_KERNEL_SET(${set})\n")
+    endif()
+  endforeach()
   if(srcs)
     add_library(${L_NAME} STATIC ${srcs})
     target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_link_libraries(${L_NAME} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
-    foreach(s ${srcs})
-      if(s MATCHES "_avx2\\.cpp$")
-        set_source_files_properties(${s} PROPERTIES COMPILE_OPTIONS "-mavx2")
-      elseif(s MATCHES "_sse41\\.cpp$")
-        set_source_files_properties(${s} PROPERTIES COMPILE_OPTIONS "-mssse3;-msse4.1")
+    foreach(set ${ORBITS_TARGET_KERNEL_SETS})
+      if(ORBITS_KERNEL_FLAGS_${set})
+        set(kernels ${srcs})
+        list(FILTER kernels INCLUDE REGEX "/src/[^/]*_${set}\\.cpp$")
+        set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS "${ORBITS_KERNEL_FLAGS_${set}}")
       endif()
     endforeach()
+    if(records)
+      file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/kernel_set_list.h
+        CONTENT "// Written by cmake/Orbits.cmake: the instruction sets of this target, best first.\n${records}")
+      target_include_directories(${L_NAME} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+    endif()
   else()
     add_library(${L_NAME} INTERFACE)
     target_include_directories(${L_NAME} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "dib/abstract_super_dib.h"
-#include "dib/blit_kernels.h"
+#include "dib/kernel_choice.h"
 
 namespace dib {
 
@@ -26,45 +26,45 @@ void TAbstractSuperDIB::SelectBlitter()
 void TAbstractSuperDIB::BlitAlpha(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                   std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  kernels::ActiveKernels().Alpha({src, dst, srcBack, dstBack, count, rows});
+  kernels::ActiveBlit().Alpha({src, dst, srcBack, dstBack, count, rows});
 }
 
 void TAbstractSuperDIB::BlitCopy(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack, std::int32_t dstBack,
                                  std::int32_t count, std::int32_t rows)
 {
-  kernels::ActiveKernels().Copy({src, dst, srcBack, dstBack, count, rows});
+  kernels::ActiveBlit().Copy({src, dst, srcBack, dstBack, count, rows});
 }
 
 void TAbstractSuperDIB::BlitOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                     std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  kernels::ActiveKernels().Opacity({src, dst, srcBack, dstBack, count, rows}, FOpacity);
+  kernels::ActiveBlit().Opacity({src, dst, srcBack, dstBack, count, rows}, FOpacity);
 }
 
 void TAbstractSuperDIB::BlitMasked(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                    std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  kernels::ActiveKernels().Masked({src, dst, srcBack, dstBack, count, rows});
+  kernels::ActiveBlit().Masked({src, dst, srcBack, dstBack, count, rows});
 }
 
 void TAbstractSuperDIB::BlitMaskedOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                           std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  kernels::ActiveKernels().MaskedOpacity({src, dst, srcBack, dstBack, count, rows}, FOpacity);
+  kernels::ActiveBlit().MaskedOpacity({src, dst, srcBack, dstBack, count, rows}, FOpacity);
 }
 
 void TAbstractSuperDIB::BlitTransparent(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                         std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  kernels::ActiveKernels().Transparent({src, dst, srcBack, dstBack, count, rows},
-                                       static_cast<std::uint32_t>(GetTransparentColor()));
+  kernels::ActiveBlit().Transparent({src, dst, srcBack, dstBack, count, rows},
+                                    static_cast<std::uint32_t>(GetTransparentColor()));
 }
 
 void TAbstractSuperDIB::BlitTransparentOpacity(const std::uint8_t* src, std::uint8_t* dst, std::int32_t srcBack,
                                                std::int32_t dstBack, std::int32_t count, std::int32_t rows)
 {
-  kernels::ActiveKernels().TransparentOpacity({src, dst, srcBack, dstBack, count, rows},
-                                              static_cast<std::uint32_t>(GetTransparentColor()), FOpacity);
+  kernels::ActiveBlit().TransparentOpacity({src, dst, srcBack, dstBack, count, rows},
+                                           static_cast<std::uint32_t>(GetTransparentColor()), FOpacity);
 }
 
 void TAbstractSuperDIB::Draw(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, TAbstractSuperDIB& dest,

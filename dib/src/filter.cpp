@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "dib/abstract_super_dib.h"
-#include "dib/detail/filter_kernel.h"
+#include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
 
 namespace dib {
@@ -15,7 +15,7 @@ void TAbstractSuperDIB::Filter(TDIBFilter& params)
 
   // The filtered image; its border keeps the zeroes of new storage.
   const std::unique_ptr<TWinDIB> image = CreateSized<TWinDIB>(FWidth, FHeight);
-  filter::TFilterArgs args{FBits, image->Bits(), FWidth, FHeight, {}, {}, 0};
+  kernels::TFilterArgs args{FBits, image->Bits(), FWidth, FHeight, {}, {}, 0};
   std::int32_t weightSum = 0;
   for (int i = 0; i < 9; ++i) {
     args.Weights[i] = params.Weights[i];
@@ -25,7 +25,7 @@ void TAbstractSuperDIB::Filter(TDIBFilter& params)
   args.Bias[1] = params.GreenBias;
   args.Bias[2] = params.RedBias;
   args.Divisor = params.Divisor > 0 ? params.Divisor : weightSum;
-  filter::ActiveFilter().Run(args);
+  kernels::ActiveFilter().Run(args);
 
   image->SetOpacity(params.DrawOpacity);
   image->Draw(0, 0, FWidth, FHeight, *this, 0, 0);

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "dib/detail/filter_kernel.h"
+#include "dib/kernels/filter.h"
 
-namespace dib::filter::detail {
+namespace dib::kernels::filter {
 
 // Internal linkage on purpose: the AVX2 file is compiled with -mavx2.
 namespace {
@@ -151,4 +151,4 @@ inline void RunByDivision(const TFilterArgs& a, Rows rows)
 
 }  // namespace
 
-}  // namespace dib::filter::detail
+}  // namespace dib::kernels::filter

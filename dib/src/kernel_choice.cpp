@@ -2,88 +2,76 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-namespace dib {
+namespace dib::kernels {
+
+// Each set's record is dib/src/sets/<set>.cpp. kernel_set_list.h, written by
+// cmake/Orbits.cmake, names the sets of this target, best first, as
+// ORBITS_KERNEL_SET(name).
+#define ORBITS_KERNEL_SET(name)      \
+  namespace name {                   \
+  extern const TInstructionSet kSet; \
+  }
+#include "kernel_set_list.h"
+#undef ORBITS_KERNEL_SET
 
 namespace {
 
-constexpr TInstructionSet kBestFirst[] = {TInstructionSet::Avx2, TInstructionSet::Sse41, TInstructionSet::Sse2,
-                                          TInstructionSet::Neon, TInstructionSet::Scalar};
+#define ORBITS_KERNEL_SET(name) &name::kSet,
+constexpr const TInstructionSet* kSets[] = {
+#include "kernel_set_list.h"
+};
+#undef ORBITS_KERNEL_SET
 
-TInstructionSet Best()
+const TInstructionSet& Best()
 {
-  for (TInstructionSet set : kBestFirst)
-    if (Supports(set)) return set;
-  return TInstructionSet::Scalar;
+  for (const TInstructionSet* set : kSets)
+    if (set->Supported()) return *set;
+  return *kSets[std::size(kSets) - 1];
+}
+
+std::string Names()
+{
+  std::string names;
+  for (auto it = std::rbegin(kSets); it != std::rend(kSets); ++it)
+    names += (names.empty() ? "" : ", ") + std::string((*it)->Name);
+  return names;
 }
 
 }  // namespace
 
-const char* InstructionSetName(TInstructionSet set)
-{
-  switch (set) {
-    case TInstructionSet::Scalar: return "scalar";
-    case TInstructionSet::Sse2: return "sse2";
-    case TInstructionSet::Sse41: return "sse41";
-    case TInstructionSet::Avx2: return "avx2";
-    case TInstructionSet::Neon: return "neon";
-  }
-  return "scalar";
-}
+std::span<const TInstructionSet* const> InstructionSets() { return kSets; }
 
-bool Supports(TInstructionSet set)
+std::vector<const TInstructionSet*> SupportedInstructionSets()
 {
-  switch (set) {
-    case TInstructionSet::Scalar: return true;
-#if defined(__x86_64__) || defined(__i386__)
-    // __builtin_cpu_init makes the tests valid before the compiler's own
-    // start-up code has run; "avx2" is reported only when the system also
-    // saves the wide registers.
-    case TInstructionSet::Sse2: __builtin_cpu_init(); return __builtin_cpu_supports("sse2");
-    case TInstructionSet::Sse41:
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
-    case TInstructionSet::Avx2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2");
-#endif
-#if defined(__aarch64__)
-    // Advanced SIMD is part of every AArch64 processor.
-    case TInstructionSet::Neon: return true;
-#endif
-    default: return false;
-  }
-}
-
-std::vector<TInstructionSet> SupportedInstructionSets()
-{
-  std::vector<TInstructionSet> sets;
-  for (auto it = std::rbegin(kBestFirst); it != std::rend(kBestFirst); ++it)
-    if (Supports(*it)) sets.push_back(*it);
+  std::vector<const TInstructionSet*> sets;
+  for (auto it = std::rbegin(kSets); it != std::rend(kSets); ++it)
+    if ((*it)->Supported()) sets.push_back(*it);
   return sets;
 }
 
-TInstructionSet ChooseInstructionSet(const char* request, std::FILE* warnings)
+const TInstructionSet& ChooseInstructionSet(const char* request, std::FILE* warnings)
 {
-  const TInstructionSet best = Best();
+  const TInstructionSet& best = Best();
   if (!request || !*request) return best;
-  for (TInstructionSet set : kBestFirst) {
-    if (std::strcmp(request, InstructionSetName(set)) != 0) continue;
-    if (Supports(set)) return set;
+  for (const TInstructionSet* set : kSets) {
+    if (std::strcmp(request, set->Name) != 0) continue;
+    if (set->Supported()) return *set;
     if (warnings)
-      std::fprintf(warnings, "orbits: this processor cannot run the %s kernels; using %s\n", request,
-                   InstructionSetName(best));
+      std::fprintf(warnings, "orbits: this processor cannot run the %s kernels; using %s\n", request, best.Name);
     return best;
   }
   if (warnings)
-    std::fprintf(warnings, "orbits: \"%s\" is not a kernel set (scalar, sse2, sse41, avx2, neon); using %s\n", request,
-                 InstructionSetName(best));
+    std::fprintf(warnings, "orbits: \"%s\" is not a kernel set (%s); using %s\n", request, Names().c_str(), best.Name);
   return best;
 }
 
-TInstructionSet ActiveInstructionSet()
+const TInstructionSet& ActiveInstructionSet()
 {
   // A function-local static: initialised once, safely also under threads and
   // from another translation unit's static initialiser.
-  static const TInstructionSet active = [] {
+  static const TInstructionSet& active = []() -> const TInstructionSet& {
     const char* request = std::getenv("ORBITS_KERNELS");
     if (!request) request = std::getenv("ORBITS_BLIT");
     return ChooseInstructionSet(request, stderr);
@@ -91,4 +79,32 @@ TInstructionSet ActiveInstructionSet()
   return active;
 }
 
-}  // namespace dib
+const TBlitKernels& BlitFor(const TInstructionSet& set) { return *EntrySet(kSets, set, &TInstructionSet::Blit).Blit; }
+const TRenderKernel& RenderFor(const TInstructionSet& set)
+{
+  return *EntrySet(kSets, set, &TInstructionSet::Render).Render;
+}
+const TFilterKernel& FilterFor(const TInstructionSet& set)
+{
+  return *EntrySet(kSets, set, &TInstructionSet::Filter).Filter;
+}
+
+const TBlitKernels& ActiveBlit()
+{
+  static const TBlitKernels& active = BlitFor(ActiveInstructionSet());
+  return active;
+}
+
+const TRenderKernel& ActiveRender()
+{
+  static const TRenderKernel& active = RenderFor(ActiveInstructionSet());
+  return active;
+}
+
+const TFilterKernel& ActiveFilter()
+{
+  static const TFilterKernel& active = FilterFor(ActiveInstructionSet());
+  return active;
+}
+
+}  // namespace dib::kernels

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "dib/detail/render_kernel.h"
+#include "dib/kernels/render.h"
 
-namespace dib::render::detail {
+namespace dib::kernels::render {
 
 // Internal linkage on purpose: the AVX2 file is compiled with -mavx2.
 namespace {
@@ -25,4 +25,4 @@ inline std::uint32_t Sample(const TRenderArgs& a, std::uint32_t u, std::uint32_t
 
 }  // namespace
 
-}  // namespace dib::render::detail
+}  // namespace dib::kernels::render

@@ -12,7 +12,7 @@
 
 #include "render_pixel.h"
 
-namespace dib::render::detail {
+namespace dib::kernels::render {
 
 // Internal linkage on purpose: the files that include this are compiled for
 // different instruction sets.
@@ -77,4 +77,4 @@ void RunByInsideRuns(const TRenderArgs& args, Inside inside)
 
 }  // namespace
 
-}  // namespace dib::render::detail
+}  // namespace dib::kernels::render

@@ -12,7 +12,7 @@
 #include <numbers>
 
 #include "dib/abstract_super_dib.h"
-#include "dib/detail/render_kernel.h"
+#include "dib/kernel_choice.h"
 #include "dib/trig_tables.h"
 #include "dib/win_dib.h"
 
@@ -113,7 +113,7 @@ void TAbstractSuperDIB::RenderTransformed(TAbstractSuperDIB& dest)
   }
 
   // U and V start half the destination away from its centre.
-  render::TRenderArgs args{};
+  kernels::TRenderArgs args{};
   args.RowU = 0u - ux * (destWidth / 2) - uy * (destHeight / 2);
   args.RowV = 0u - vx * (destWidth / 2) - vy * (destHeight / 2);
   args.Ux = ux, args.Vx = vx, args.Uy = uy, args.Vy = vy;
@@ -126,7 +126,7 @@ void TAbstractSuperDIB::RenderTransformed(TAbstractSuperDIB& dest)
   args.Dst = out;
   args.Width = destWidth;
   args.Height = destHeight;
-  render::ActiveRender().Run(args);
+  kernels::ActiveRender().Run(args);
   dest.Changed();
 }
 

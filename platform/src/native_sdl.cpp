@@ -10,6 +10,7 @@
 #include "native.h"
 #include "platform/forms.h"
 #include "platform/kernel.h"
+#include "platform/presented_frame.h"
 #include "platform/sysutils.h"
 
 namespace platform::native {
@@ -371,3 +372,19 @@ void Shutdown()
 }
 
 }  // namespace platform::native
+
+namespace platform {
+
+TPresentedFrame PresentedFrame(HWND handle)
+{
+  native::Window* w = native::Find(handle);
+  if (!w || !w->Sdl || !w->Shown) return {};
+  SDL_Surface* surface = SDL_GetWindowSurface(w->Sdl);
+  if (!surface || surface->format->BytesPerPixel != 4 || surface->pitch % 4 != 0 ||
+      (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+    return {};
+  return {static_cast<std::uint32_t*>(surface->pixels), std::min(w->Width, surface->w), std::min(w->Height, surface->h),
+          surface->pitch / 4};
+}
+
+}  // namespace platform

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dib/blit_kernels.h"
+#include "dib/kernel_choice.h"
 #include "support/blit_routines.h"
 #include "support/kernel_sets.h"
 
@@ -29,11 +29,11 @@ using namespace dib::kernels;
 
 using namespace orbits_test;
 
-std::vector<const TKernelSet*> AllSets() { return orbits_test::DistinctKernels(&KernelsFor); }
+std::vector<const TInstructionSet*> AllSets() { return orbits_test::SetsWithOwn(&TInstructionSet::Blit); }
 
-std::vector<const TKernelSet*> SimdSets()
+std::vector<const TInstructionSet*> SimdSets()
 {
-  std::vector<const TKernelSet*> sets = AllSets();
+  std::vector<const TInstructionSet*> sets = AllSets();
   sets.erase(sets.begin());
   return sets;
 }
@@ -144,7 +144,7 @@ const TPixelCase kPixelCases[] = {
 TEST(BlitKernels, KnownPixelsOnEverySet)
 {
   constexpr int kCount = 19, kRows = 2;
-  for (const TKernelSet* set : AllSets()) {
+  for (const TInstructionSet* set : AllSets()) {
     for (const TPixelCase& c : kPixelCases) {
       SCOPED_TRACE(std::string(set->Name) + ": " + c.What);
       std::vector<std::uint8_t> src(kCount * kRows * 4), dst(kCount * kRows * 4);
@@ -154,7 +154,7 @@ TEST(BlitKernels, KnownPixelsOnEverySet)
       }
       // The top row is stored last; the walk goes down one stored row.
       const TBlitArgs args{&src[kCount * 4], &dst[kCount * 4], 2 * kCount * 4, 2 * kCount * 4, kCount, kRows};
-      RunKernel(*set, c.Call, args);
+      RunKernel(*set->Blit, c.Call, args);
       for (int i = 0; i < kCount * kRows; ++i) ASSERT_EQ(Load(&dst[i * 4]), c.Expected) << "pixel " << i;
     }
   }
@@ -164,7 +164,7 @@ TEST(BlitKernels, KnownPixelsOnEverySet)
 TEST(BlitKernels, OpacityBlendMatchesTheFormulaForEveryWeight)
 {
   std::vector<std::uint8_t> src(256 * 4), dst(256 * 4), expected(256 * 4);
-  for (const TKernelSet* set : AllSets()) {
+  for (const TInstructionSet* set : AllSets()) {
     for (int o = 0; o < 256; ++o) {
       for (int i = 0; i < 256; ++i) {
         const int s = i, d = (i * 37 + o) & 255;
@@ -173,7 +173,7 @@ TEST(BlitKernels, OpacityBlendMatchesTheFormulaForEveryWeight)
         auto blend = [o](int sc, int dc) { return (sc * o + dc * (255 - o)) / 256; };
         Store(&expected[i * 4], Pixel(blend(s, d), blend(255 - s, d), blend(s, 255 - d), 0x5A));
       }
-      RunKernel(*set, {ERoutine::Opacity, static_cast<std::uint8_t>(o)}, {src.data(), dst.data(), 0, 0, 256, 1});
+      RunKernel(*set->Blit, {ERoutine::Opacity, static_cast<std::uint8_t>(o)}, {src.data(), dst.data(), 0, 0, 256, 1});
       ASSERT_EQ(dst, expected) << set->Name << " opacity " << o;
     }
   }
@@ -189,13 +189,13 @@ TEST(BlitKernels, MaskedBlendEqualsTheReferenceForEveryByteAndWeight)
     const int s = i & 255, a = i >> 8;
     Store(&src[i * 4], Pixel(s, 255 - s, s ^ 0x5A, a));
   }
-  for (const TKernelSet* set : SimdSets()) {
+  for (const TInstructionSet* set : SimdSets()) {
     for (int d = 0; d < 256; ++d) {
       for (int i = 0; i < kCount; ++i) Store(&dst[i * 4], Pixel(d, 255 - d, d ^ 0xA5, i & 255));
       expected = dst;
       const TBlitArgs toExpected{src.data(), expected.data(), 0, 0, kCount, 1};
-      ScalarKernels().Masked(toExpected);
-      set->Masked({src.data(), dst.data(), 0, 0, kCount, 1});
+      scalar::kBlit.Masked(toExpected);
+      set->Blit->Masked({src.data(), dst.data(), 0, 0, kCount, 1});
       ASSERT_EQ(dst, expected) << set->Name << ", destination byte " << d;
     }
   }
@@ -206,12 +206,12 @@ TEST(BlitKernels, MaskedOpacityWeightEqualsTheReferenceForEveryAlphaAndOpacity)
   constexpr int kCount = 256;
   std::vector<std::uint8_t> src(kCount * 4), dst(kCount * 4), expected(kCount * 4);
   for (int a = 0; a < kCount; ++a) Store(&src[a * 4], Pixel(255, 0, 200, a));
-  for (const TKernelSet* set : SimdSets()) {
+  for (const TInstructionSet* set : SimdSets()) {
     for (int o = 0; o < 256; ++o) {
       for (int i = 0; i < kCount; ++i) Store(&dst[i * 4], Pixel(0, 255, 100, i));
       expected = dst;
-      ScalarKernels().MaskedOpacity({src.data(), expected.data(), 0, 0, kCount, 1}, static_cast<std::uint8_t>(o));
-      set->MaskedOpacity({src.data(), dst.data(), 0, 0, kCount, 1}, static_cast<std::uint8_t>(o));
+      scalar::kBlit.MaskedOpacity({src.data(), expected.data(), 0, 0, kCount, 1}, static_cast<std::uint8_t>(o));
+      set->Blit->MaskedOpacity({src.data(), dst.data(), 0, 0, kCount, 1}, static_cast<std::uint8_t>(o));
       ASSERT_EQ(dst, expected) << set->Name << ", opacity " << o;
     }
   }
@@ -223,13 +223,13 @@ TEST(BlitKernels, RowWalkGoesDownThePicture)
 {
   constexpr int sw = 3, sh = 3, dw = 4, dh = 3;
   auto at = [](int width, int height, int x, int y) { return ((height - 1 - y) * width + x) * 4; };
-  for (const TKernelSet* set : AllSets()) {
+  for (const TInstructionSet* set : AllSets()) {
     SCOPED_TRACE(set->Name);
     std::vector<std::uint8_t> src(sw * sh * 4), dst(dw * dh * 4, 0);
     for (int y = 0; y < sh; ++y)
       for (int x = 0; x < sw; ++x) Store(&src[at(sw, sh, x, y)], Pixel(x, y, 0x80, 0xC0));
     const TBlitArgs args{&src[at(sw, sh, 1, 0)], &dst[at(dw, dh, 2, 1)], (2 + sw) * 4, (2 + dw) * 4, 2, 2};
-    set->Copy(args);
+    set->Blit->Copy(args);
     for (int y = 0; y < dh; ++y) {
       for (int x = 0; x < dw; ++x) {
         const bool inside = x >= 2 && y >= 1;
@@ -357,7 +357,7 @@ constexpr std::int32_t kRowCounts[] = {1, 2, 5};
 // Runs the routine on the reference and on every given set over one random
 // pair of buffers, and requires the same bytes everywhere; the reference itself
 // must leave every byte outside the rows alone.
-void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const TBlitCall& given,
+void ExpectSetsEqualReference(const std::vector<const TInstructionSet*>& sets, const TBlitCall& given,
                               const TStepPattern& steps, std::int32_t count, std::int32_t rows, std::mt19937& rng)
 {
   const std::ptrdiff_t rowBytes = count * 4;
@@ -369,7 +369,7 @@ void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const 
   if (IsKeyed(call.Routine)) PlantKeys(src, call.Key, rng);
 
   const std::vector<std::uint8_t> srcBefore = src.Bytes, dstBefore = dst.Bytes;
-  auto runOn = [&](const TKernelSet& set) {
+  auto runOn = [&](const TBlitKernels& set) {
     dst.Bytes = dstBefore;
     src.PoisonOutsideRows();
     dst.PoisonOutsideRows();
@@ -383,15 +383,15 @@ void ExpectSetsEqualReference(const std::vector<const TKernelSet*>& sets, const 
            ", opacity " + std::to_string(call.Opacity);
   };
 
-  const std::vector<std::uint8_t> expected = runOn(ScalarKernels());
+  const std::vector<std::uint8_t> expected = runOn(scalar::kBlit);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (!dst.InRow(i)) {
       ASSERT_EQ(expected[i], dstBefore[i]) << "reference wrote outside the rows: " << where();
     }
   }
 
-  for (const TKernelSet* set : sets) {
-    const std::vector<std::uint8_t> got = runOn(*set);
+  for (const TInstructionSet* set : sets) {
+    const std::vector<std::uint8_t> got = runOn(*set->Blit);
     ASSERT_EQ(src.Bytes, srcBefore) << set->Name << " changed its source";
     if (got != expected) {
       const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
@@ -407,8 +407,8 @@ class BlitKernelsEquality : public testing::TestWithParam<ERoutine> {};
 TEST_P(BlitKernelsEquality, EverySetEqualsTheReference)
 {
   const ERoutine routine = GetParam();
-  const std::vector<const TKernelSet*> sets = SimdSets();
-  ASSERT_FALSE(orbits_test::kSimdKernelRequired && sets.empty()) << "no SIMD kernel for this architecture";
+  const std::vector<const TInstructionSet*> sets = SimdSets();
+  ASSERT_FALSE(orbits_test::SimdKernelRequired() && sets.empty()) << "no SIMD kernel for this architecture";
   if (sets.empty()) GTEST_SKIP() << "no SIMD set on this processor";
 
   std::mt19937 rng(20240611u + static_cast<unsigned>(routine));
@@ -428,8 +428,8 @@ TEST_P(BlitKernelsEquality, EverySetEqualsTheReference)
 TEST_P(BlitKernelsEquality, LargeRegionsEqualTheReference)
 {
   const ERoutine routine = GetParam();
-  const std::vector<const TKernelSet*> sets = SimdSets();
-  ASSERT_FALSE(orbits_test::kSimdKernelRequired && sets.empty()) << "no SIMD kernel for this architecture";
+  const std::vector<const TInstructionSet*> sets = SimdSets();
+  ASSERT_FALSE(orbits_test::SimdKernelRequired() && sets.empty()) << "no SIMD kernel for this architecture";
   if (sets.empty()) GTEST_SKIP() << "no SIMD set on this processor";
 
   std::mt19937 rng(977u + static_cast<unsigned>(routine));

@@ -1,38 +1,33 @@
-// The one kernel choice: the rule that turns a request into a set, and, in
-// child processes started with the switch set, what each family really runs.
+// The one kernel choice: the table of instruction sets, the rule that turns a
+// request into a set, the fallback of a set without an entry of its own, and,
+// in child processes started with the switch set, what each family really
+// runs.
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "dib/blit_kernels.h"
-#include "dib/detail/filter_kernel.h"
-#include "dib/detail/render_kernel.h"
 #include "dib/kernel_choice.h"
 
 namespace {
 
-using dib::ChooseInstructionSet;
-using dib::InstructionSetName;
-using dib::Supports;
-using dib::TInstructionSet;
+using namespace dib::kernels;
 
-TInstructionSet Best()
+const TInstructionSet& Best()
 {
-  if (Supports(TInstructionSet::Avx2)) return TInstructionSet::Avx2;
-  if (Supports(TInstructionSet::Sse41)) return TInstructionSet::Sse41;
-  if (Supports(TInstructionSet::Sse2)) return TInstructionSet::Sse2;
-  if (Supports(TInstructionSet::Neon)) return TInstructionSet::Neon;
-  return TInstructionSet::Scalar;
+  for (const TInstructionSet* set : InstructionSets())
+    if (set->Supported()) return *set;
+  return *InstructionSets().back();
 }
 
 // What ChooseInstructionSet wrote to its warnings.
-std::string Warnings(const char* request, TInstructionSet& chosen)
+std::string Warnings(const char* request, const TInstructionSet*& chosen)
 {
   std::FILE* f = std::tmpfile();
-  chosen = ChooseInstructionSet(request, f);
+  chosen = &ChooseInstructionSet(request, f);
   std::rewind(f);
   std::string text;
   for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
@@ -40,44 +35,95 @@ std::string Warnings(const char* request, TInstructionSet& chosen)
   return text;
 }
 
+TEST(KernelChoice, TheTableEndsWithTheScalarReferenceAndNamesEachSetOnce)
+{
+  const auto sets = InstructionSets();
+  ASSERT_FALSE(sets.empty());
+  const TInstructionSet& scalar = *sets.back();
+  EXPECT_STREQ(scalar.Name, "scalar");
+  EXPECT_TRUE(scalar.Supported());
+  EXPECT_EQ(scalar.Blit, &scalar::kBlit);
+  EXPECT_EQ(scalar.Render, &scalar::kRender);
+  EXPECT_EQ(scalar.Filter, &scalar::kFilter);
+  std::set<std::string> names;
+  for (const TInstructionSet* set : sets) EXPECT_TRUE(names.insert(set->Name).second) << set->Name;
+}
+
 TEST(KernelChoice, RequestGivesTheSetOrTheBestWithOneLine)
 {
-  const TInstructionSet all[] = {TInstructionSet::Scalar, TInstructionSet::Sse2, TInstructionSet::Avx2,
-                                 TInstructionSet::Neon};
-  for (TInstructionSet set : all) {
-    SCOPED_TRACE(InstructionSetName(set));
-    TInstructionSet chosen;
-    const std::string warnings = Warnings(InstructionSetName(set), chosen);
-    if (Supports(set)) {
+  for (const TInstructionSet* set : InstructionSets()) {
+    SCOPED_TRACE(set->Name);
+    const TInstructionSet* chosen;
+    const std::string warnings = Warnings(set->Name, chosen);
+    if (set->Supported()) {
       EXPECT_EQ(chosen, set);
       EXPECT_EQ(warnings, "");
     } else {
-      EXPECT_EQ(chosen, Best());
-      EXPECT_EQ(warnings, std::string("orbits: this processor cannot run the ") + InstructionSetName(set) +
-                              " kernels; using " + InstructionSetName(Best()) + "\n");
+      EXPECT_EQ(chosen, &Best());
+      EXPECT_EQ(warnings, std::string("orbits: this processor cannot run the ") + set->Name + " kernels; using " +
+                              Best().Name + "\n");
     }
   }
   for (const char* quiet : {static_cast<const char*>(nullptr), ""}) {
-    TInstructionSet chosen;
+    const TInstructionSet* chosen;
     EXPECT_EQ(Warnings(quiet, chosen), "");
-    EXPECT_EQ(chosen, Best());
+    EXPECT_EQ(chosen, &Best());
   }
   for (const char* unknown : {"SCALAR", "mmx", " sse2"}) {
     SCOPED_TRACE(unknown);
-    TInstructionSet chosen;
-    EXPECT_EQ(Warnings(unknown, chosen), std::string("orbits: \"") + unknown +
-                                             "\" is not a kernel set (scalar, sse2, sse41, avx2, neon); using " +
-                                             InstructionSetName(Best()) + "\n");
-    EXPECT_EQ(chosen, Best());
+    const TInstructionSet* chosen;
+    const std::string warnings = Warnings(unknown, chosen);
+    EXPECT_EQ(chosen, &Best());
+    // One line that names the request, every set of the build and the one used.
+    const std::string head = std::string("orbits: \"") + unknown + "\" is not a kernel set (";
+    const std::string tail = std::string("); using ") + Best().Name + "\n";
+    ASSERT_GE(warnings.size(), head.size() + tail.size()) << warnings;
+    EXPECT_EQ(warnings.substr(0, head.size()), head);
+    EXPECT_EQ(warnings.substr(warnings.size() - tail.size()), tail);
+    const std::string list = warnings.substr(head.size(), warnings.size() - head.size() - tail.size());
+    for (const TInstructionSet* set : InstructionSets())
+      EXPECT_NE((", " + list + ",").find(std::string(" ") + set->Name + ","), std::string::npos) << list;
   }
 }
 
 TEST(KernelChoice, SupportedSetsStartWithScalarAndIncludeTheBest)
 {
-  const auto sets = dib::SupportedInstructionSets();
+  const auto sets = SupportedInstructionSets();
   ASSERT_FALSE(sets.empty());
-  EXPECT_EQ(sets.front(), TInstructionSet::Scalar);
-  EXPECT_EQ(sets.back(), Best());
+  EXPECT_STREQ(sets.front()->Name, "scalar");
+  EXPECT_EQ(sets.back(), &Best());
+}
+
+bool Yes() { return true; }
+bool No() { return false; }
+
+// A set without an entry of its own runs that of the next set in the table
+// that the processor supports and has one.
+TEST(KernelChoice, AMissingEntryFallsBackToTheNextSupportedSetThatHasOne)
+{
+  const TBlitKernels wideBlit{}, narrowBlit{};
+  const TRenderKernel lackingRender{}, narrowRender{};
+  const TFilterKernel lackingFilter{};
+  const TInstructionSet wide{"wide", Yes, &wideBlit, nullptr, nullptr};
+  const TInstructionSet lacking{"lacking", No, nullptr, &lackingRender, &lackingFilter};
+  const TInstructionSet narrow{"narrow", Yes, &narrowBlit, &narrowRender, nullptr};
+  const TInstructionSet* const sets[] = {&wide, &lacking, &narrow, InstructionSets().back()};
+  const TInstructionSet& scalar = *InstructionSets().back();
+  const struct {
+    const TInstructionSet* Set;
+    const TInstructionSet *Blit, *Render, *Filter;
+  } cases[] = {
+      {&wide, &wide, &narrow, &scalar},
+      {&lacking, &narrow, &lacking, &lacking},
+      {&narrow, &narrow, &narrow, &scalar},
+      {&scalar, &scalar, &scalar, &scalar},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Set->Name);
+    EXPECT_STREQ(EntrySet(sets, *c.Set, &TInstructionSet::Blit).Name, c.Blit->Name);
+    EXPECT_STREQ(EntrySet(sets, *c.Set, &TInstructionSet::Render).Name, c.Render->Name);
+    EXPECT_STREQ(EntrySet(sets, *c.Set, &TInstructionSet::Filter).Name, c.Filter->Name);
+  }
 }
 
 struct TProbe {
@@ -102,10 +148,13 @@ TProbe RunProbe(const std::string& settings)
   return result;
 }
 
-std::string Families(TInstructionSet set)
+// "set blit render filter": the set and the set each family's entry comes from.
+std::string Families(const TInstructionSet& set)
 {
-  return std::string(InstructionSetName(set)) + " " + dib::kernels::KernelsFor(set).Name + " " +
-         dib::render::RenderFor(set).Name + " " + dib::filter::FilterFor(set).Name + "\n";
+  const auto sets = InstructionSets();
+  return std::string(set.Name) + " " + EntrySet(sets, set, &TInstructionSet::Blit).Name + " " +
+         EntrySet(sets, set, &TInstructionSet::Render).Name + " " + EntrySet(sets, set, &TInstructionSet::Filter).Name +
+         "\n";
 }
 
 int Lines(const std::string& text)
@@ -120,21 +169,22 @@ TEST(KernelChoice, EveryFamilyFollowsTheSwitchInAChildProcess)
   EXPECT_EQ(RunProbe("ORBITS_KERNELS=scalar").Out, "scalar scalar scalar scalar\n");
   EXPECT_EQ(RunProbe("ORBITS_BLIT=scalar").Out, "scalar scalar scalar scalar\n");
   // The new name wins over the old one.
-  EXPECT_EQ(RunProbe("ORBITS_KERNELS=scalar ORBITS_BLIT=avx2").Out, "scalar scalar scalar scalar\n");
+  EXPECT_EQ(RunProbe("ORBITS_KERNELS=scalar ORBITS_BLIT=" + std::string(Best().Name)).Out,
+            "scalar scalar scalar scalar\n");
 
   const TProbe unset = RunProbe("");
   EXPECT_EQ(unset.Out, Families(Best()));
   EXPECT_EQ(unset.Err, "");
 
-  for (const char* request : {"sse2", "avx2", "neon"}) {
-    SCOPED_TRACE(request);
-    const TInstructionSet set = ChooseInstructionSet(request, nullptr);
-    const TProbe probe = RunProbe(std::string("ORBITS_KERNELS=") + request);
+  for (const TInstructionSet* request : InstructionSets()) {
+    SCOPED_TRACE(request->Name);
+    const TInstructionSet& set = ChooseInstructionSet(request->Name, nullptr);
+    const TProbe probe = RunProbe(std::string("ORBITS_KERNELS=") + request->Name);
     EXPECT_EQ(probe.Out, Families(set));
-    EXPECT_EQ(Lines(probe.Err), InstructionSetName(set) == std::string(request) ? 0 : 1) << probe.Err;
-    // Every family has kernels of its own for every x86 set.
-    if (set == TInstructionSet::Sse2 || set == TInstructionSet::Avx2) {
-      const std::string name = InstructionSetName(set);
+    EXPECT_EQ(Lines(probe.Err), &set == request ? 0 : 1) << probe.Err;
+    // A set with all three entries runs them all.
+    if (set.Blit && set.Render && set.Filter) {
+      const std::string name = set.Name;
       EXPECT_EQ(probe.Out, name + " " + name + " " + name + " " + name + "\n");
     }
   }

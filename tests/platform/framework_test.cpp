@@ -1,7 +1,6 @@
 // Framework objects: owners and their notices, the order of a form's
 // destruction, streams and the binary property records, pictures by class
-// name, colours, and the window's pixels as the surface SDL shows.
-#include <SDL.h>
+// name, colours, and the window's pixels as the screen shows them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
+#include "platform/presented_frame.h"
 #include "platform/sysutils.h"
 
 using namespace platform;
@@ -149,22 +149,22 @@ TEST(Forms, ExceptionsFromHandlersAreShownAndTheProgramGoesOn)
 }
 
 // A frame costs one copy to the screen: a transfer to the window's context
-// writes the very surface SDL shows, and that surface is what the context
+// writes the very pixels the screen shows, and those are what the context
 // reads back.
-TEST(Forms, TheWindowsPixelsAreTheSurfaceSdlShows)
+TEST(Forms, TheWindowsPixelsAreThePixelsTheScreenShows)
 {
   UseHeadlessMode();
   TApplication application;
   auto* form = new TForm(&application, TForm::Class);
   form->ClientWidth = 8;
   form->ClientHeight = 6;
+  EXPECT_EQ(PresentedFrame(form->Handle()).Pixels, nullptr);  // not shown yet
+  EXPECT_EQ(PresentedFrame(nullptr).Pixels, nullptr);
   form->Show();
-  SDL_Window* window = nullptr;
-  for (std::uint32_t id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
-  ASSERT_NE(window, nullptr);
-  SDL_Surface* shown = SDL_GetWindowSurface(window);
-  ASSERT_NE(shown, nullptr);
-  ASSERT_EQ(shown->format->BytesPerPixel, 4);
+  const TPresentedFrame shown = PresentedFrame(form->Handle());
+  ASSERT_NE(shown.Pixels, nullptr);
+  ASSERT_EQ(shown.Width, 8);
+  ASSERT_EQ(shown.Height, 6);
 
   // A 3 x 2 picture with distinct pixels, transferred to (4, 3).
   BITMAPINFO info{};
@@ -177,16 +177,11 @@ TEST(Forms, TheWindowsPixelsAreTheSurfaceSdlShows)
   std::memcpy(bits, picture, sizeof picture);
   HGDIOBJ old = SelectObject(memory, section);
   ASSERT_TRUE(BitBlt(form->Canvas()->Handle(), 4, 3, 3, 2, memory, 0, 0, SRCCOPY));
-  const auto pixelShown = [&](int x, int y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(shown->pixels) +
-                                                             std::size_t(y) * shown->pitch);
-    return row[x] & 0x00FFFFFFu;
-  };
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(pixelShown(4 + x, 3 + y), picture[y * 3 + x]) << x << ", " << y;
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(shown.Rgb(4 + x, 3 + y), picture[y * 3 + x]) << x << ", " << y;
 
-  // What SDL shows is what the window's context holds.
-  reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(shown->pixels) + shown->pitch)[2] = 0x00332211u;
+  // What the screen shows is what the window's context holds.
+  shown.Pixels[shown.Stride + 2] = 0x00332211u;
   EXPECT_EQ(GetPixel(form->Canvas()->Handle(), 2, 1), 0x112233u);  // as a colour: red in the low byte
 
   SelectObject(memory, old);

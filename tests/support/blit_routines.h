@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dib/blit_kernels.h"
+#include "dib/kernels/blit.h"
 
 namespace orbits_test {
 
@@ -44,7 +44,7 @@ struct TBlitCall {
   std::uint32_t Key = 0;
 };
 
-inline void RunKernel(const dib::kernels::TKernelSet& k, const TBlitCall& c, const dib::kernels::TBlitArgs& a)
+inline void RunKernel(const dib::kernels::TBlitKernels& k, const TBlitCall& c, const dib::kernels::TBlitArgs& a)
 {
   switch (c.Routine) {
     case ERoutine::Alpha: k.Alpha(a); break;

@@ -1,33 +1,26 @@
-// The distinct kernels a family runs on this processor, for tests that prove
-// every one of them equal to the scalar reference.
+// The instruction sets whose own entries of a family run on this processor,
+// for tests that prove every one of them equal to the scalar reference.
 #pragma once
 
-#include <algorithm>
 #include <vector>
 
 #include "dib/kernel_choice.h"
 
 namespace orbits_test {
 
-// Where every processor of the architecture has a SIMD set (NEON on 64-bit
-// ARM), a family without a SIMD kernel is a fault, not a reason to skip.
-#if defined(__aarch64__)
-inline constexpr bool kSimdKernelRequired = true;
-#else
-inline constexpr bool kSimdKernelRequired = false;
-#endif
-
-// The family's kernel for each supported set, scalar first, each kernel once
-// (a set without kernels of its own runs a narrower set's).
-template <class Kernel>
-std::vector<const Kernel*> DistinctKernels(const Kernel& (*forSet)(dib::TInstructionSet))
+// The supported sets with an entry of their own for the family
+// (&TInstructionSet::Blit, ::Render or ::Filter), scalar first.
+template <class Entry>
+std::vector<const dib::kernels::TInstructionSet*> SetsWithOwn(const Entry* dib::kernels::TInstructionSet::*family)
 {
-  std::vector<const Kernel*> kernels;
-  for (dib::TInstructionSet set : dib::SupportedInstructionSets()) {
-    const Kernel* k = &forSet(set);
-    if (std::find(kernels.begin(), kernels.end(), k) == kernels.end()) kernels.push_back(k);
-  }
-  return kernels;
+  std::vector<const dib::kernels::TInstructionSet*> sets;
+  for (const dib::kernels::TInstructionSet* set : dib::kernels::SupportedInstructionSets())
+    if (set->*family) sets.push_back(set);
+  return sets;
 }
+
+// Where the processor supports a set beyond the scalar reference, a family
+// without an entry beyond the scalar one is a fault, not a reason to skip.
+inline bool SimdKernelRequired() { return dib::kernels::SupportedInstructionSets().size() > 1; }
 
 }  // namespace orbits_test

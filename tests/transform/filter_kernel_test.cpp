@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "dib/detail/filter_kernel.h"
+#include "dib/kernel_choice.h"
 #include "support/kernel_sets.h"
 
 namespace {
 
-using namespace dib::filter;
+using namespace dib::kernels;
 
-std::vector<const TFilterKernel*> AllKernels() { return orbits_test::DistinctKernels(&FilterFor); }
+std::vector<const TInstructionSet*> AllSets() { return orbits_test::SetsWithOwn(&TInstructionSet::Filter); }
 
 // The expected channel for the 16-bit sum n and the divisor d, by plain
 // 32-bit arithmetic.
@@ -37,9 +37,9 @@ TEST(FilterKernel, DivisionOfEverySixteenBitSum)
   for (int x = 1; x < kWidth - 1; ++x) std::memset(&src[(kWidth + x) * 4], x - 1, 3);
   const std::int32_t divisors[] = {1,   -1,   2,    -2,    3,     7,      9,      -9,    100,   255,   256,
                                    257, 1000, 4096, 12345, 32767, -32767, -32768, 65535, 65538, 65536, 0};
-  for (const TFilterKernel* kernel : AllKernels())
+  for (const TInstructionSet* set : AllSets())
     for (std::int32_t d : divisors) {
-      SCOPED_TRACE(testing::Message() << kernel->Name << ", divisor " << d);
+      SCOPED_TRACE(testing::Message() << set->Name << ", divisor " << d);
       int wrong = 0;
       for (int b = -32768; b < 32768; b += 256) {
         TFilterArgs a{src.data(),
@@ -49,7 +49,7 @@ TEST(FilterKernel, DivisionOfEverySixteenBitSum)
                       {0, 0, 0, 0, 1, 0, 0, 0, 0},
                       {std::int16_t(b), std::int16_t(b), std::int16_t(b)},
                       d};
-        kernel->Run(a);
+        set->Filter->Run(a);
         for (int x = 1; x < kWidth - 1; ++x) {
           const int got = dst[(kWidth + x) * 4 + 1];
           if (got != Expected(b + x - 1, d) && ++wrong <= 5) ADD_FAILURE() << "sum " << b + x - 1 << ": " << got;
@@ -61,12 +61,12 @@ TEST(FilterKernel, DivisionOfEverySixteenBitSum)
 
 TEST(FilterKernel, EveryKernelEqualsTheScalarOne)
 {
-  const std::vector<const TFilterKernel*> kernels = AllKernels();
-  ASSERT_FALSE(orbits_test::kSimdKernelRequired && kernels.size() < 2) << "no SIMD kernel for this architecture";
-  if (kernels.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
-  for (const TFilterKernel* kernel : kernels) {
-    if (kernel == &ScalarFilter()) continue;
-    SCOPED_TRACE(kernel->Name);
+  const std::vector<const TInstructionSet*> sets = AllSets();
+  ASSERT_FALSE(orbits_test::SimdKernelRequired() && sets.size() < 2) << "no SIMD kernel for this architecture";
+  if (sets.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
+  for (const TInstructionSet* set : sets) {
+    if (set->Filter == &scalar::kFilter) continue;
+    SCOPED_TRACE(set->Name);
     std::mt19937 rng(11);
     const std::int16_t extremes[] = {-32768, 32767, 0, 1, -1, 255, -256};
     const std::int32_t divisors[] = {0, 1, -1, 2, 9, -3, 255, 32767, -32768, 65536, 65535, 1 << 20};
@@ -81,9 +81,9 @@ TEST(FilterKernel, EveryKernelEqualsTheScalarOne)
       for (auto& bias : a.Bias) bias = rng() % 4 == 0 ? extremes[rng() % 7] : std::int16_t(rng());
       a.Divisor = rng() % 3 == 0 ? std::int32_t(rng()) : divisors[rng() % 12];
       SCOPED_TRACE(testing::Message() << "run " << run << ", " << w << " x " << h << ", divisor " << a.Divisor);
-      ScalarFilter().Run(a);
+      scalar::kFilter.Run(a);
       a.Dst = got.data();
-      kernel->Run(a);
+      set->Filter->Run(a);
       ASSERT_EQ(got, expected);
     }
   }

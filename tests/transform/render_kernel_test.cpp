@@ -9,21 +9,21 @@
 
 #include <gtest/gtest.h>
 
-#include "dib/detail/render_kernel.h"
+#include "dib/kernel_choice.h"
 #include "support/kernel_sets.h"
 
 namespace {
 
-using namespace dib::render;
+using namespace dib::kernels;
 
 TEST(RenderKernel, EveryKernelEqualsTheScalarOne)
 {
-  const std::vector<const TRenderKernel*> kernels = orbits_test::DistinctKernels(&RenderFor);
-  ASSERT_FALSE(orbits_test::kSimdKernelRequired && kernels.size() < 2) << "no SIMD kernel for this architecture";
-  if (kernels.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
-  for (const TRenderKernel* kernel : kernels) {
-    if (kernel == &ScalarRender()) continue;
-    SCOPED_TRACE(kernel->Name);
+  const std::vector<const TInstructionSet*> sets = orbits_test::SetsWithOwn(&TInstructionSet::Render);
+  ASSERT_FALSE(orbits_test::SimdKernelRequired() && sets.size() < 2) << "no SIMD kernel for this architecture";
+  if (sets.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
+  for (const TInstructionSet* set : sets) {
+    if (set->Render == &scalar::kRender) continue;
+    SCOPED_TRACE(set->Name);
     std::mt19937 rng(5);
     for (int run = 0; run < 400; ++run) {
       const int sw = 2 + int(rng() % 60), sh = 2 + int(rng() % 60);
@@ -49,9 +49,9 @@ TEST(RenderKernel, EveryKernelEqualsTheScalarOne)
       std::vector<std::uint32_t> expected(std::size_t(a.Width) * a.Height), got(expected.size());
       SCOPED_TRACE(testing::Message() << "run " << run);
       a.Dst = expected.data();
-      ScalarRender().Run(a);
+      scalar::kRender.Run(a);
       a.Dst = got.data();
-      kernel->Run(a);
+      set->Render->Run(a);
       ASSERT_EQ(got, expected);
     }
   }
@@ -62,8 +62,8 @@ TEST(RenderKernel, EveryKernelEqualsTheScalarOne)
 // form row offsets differently for very wide sources.
 TEST(RenderKernel, WideSourcesAndRowsThatCrossTheSourceEqualTheScalarOne)
 {
-  const std::vector<const TRenderKernel*> kernels = orbits_test::DistinctKernels(&RenderFor);
-  if (kernels.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
+  const std::vector<const TInstructionSet*> sets = orbits_test::SetsWithOwn(&TInstructionSet::Render);
+  if (sets.size() < 2) GTEST_SKIP() << "no SIMD kernel on this processor";
   std::mt19937 rng(9);
   for (const int sw : {40000, 33000, 300}) {
     const int sh = 4;
@@ -84,14 +84,14 @@ TEST(RenderKernel, WideSourcesAndRowsThatCrossTheSourceEqualTheScalarOne)
     a.Outside = 0x12345678u;
     std::vector<std::uint32_t> expected(std::size_t(a.Width) * a.Height);
     a.Dst = expected.data();
-    ScalarRender().Run(a);
+    scalar::kRender.Run(a);
     ASSERT_NE(std::count(expected.begin(), expected.end(), a.Outside), 0);
     ASSERT_LT(std::count(expected.begin(), expected.end(), a.Outside), std::ptrdiff_t(expected.size()));
-    for (const TRenderKernel* kernel : kernels) {
-      SCOPED_TRACE(testing::Message() << kernel->Name << ", source width " << sw);
+    for (const TInstructionSet* set : sets) {
+      SCOPED_TRACE(testing::Message() << set->Name << ", source width " << sw);
       std::vector<std::uint32_t> got(expected.size());
       a.Dst = got.data();
-      kernel->Run(a);
+      set->Render->Run(a);
       EXPECT_EQ(got, expected);
     }
   }

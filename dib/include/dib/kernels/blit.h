@@ -1,6 +1,7 @@
-// The per-pixel work of the surfaces' seven pixel routines, as plain kernels
-// over raw buffers, in a scalar reference version and SIMD versions that give
-// bit-identical results.
+// The blit family: the per-pixel work of the surfaces' seven pixel routines,
+// as plain kernels over raw buffers. The scalar reference is declared here;
+// every instruction set's entries give bit-identical results (see
+// dib/kernel_choice.h for the sets and the choice among them).
 //
 // Row walk (shared by every kernel): each row of Count pixels is worked left
 // to right at increasing addresses, 4 bytes a pixel (blue, green, red, alpha).
@@ -14,8 +15,6 @@
 
 #include <cstdint>
 
-#include "dib/kernel_choice.h"
-
 namespace dib::kernels {
 
 struct TBlitArgs {
@@ -27,8 +26,8 @@ struct TBlitArgs {
   std::int32_t Rows;
 };
 
-struct TKernelSet {
-  const char* Name;  // the instruction set's name
+// One set's entries of the family.
+struct TBlitKernels {
   // Destination alpha := source alpha; blue, green, red stay.
   void (*Alpha)(const TBlitArgs&);
   // Destination pixel := source pixel, alpha included.
@@ -46,13 +45,9 @@ struct TKernelSet {
   void (*TransparentOpacity)(const TBlitArgs&, std::uint32_t key, std::uint8_t opacity);
 };
 
-const TKernelSet& ScalarKernels();
-// The kernels for a set this processor supports, or those of the next
-// narrower set that has kernels of its own (see dib/kernel_choice.h).
-const TKernelSet& KernelsFor(TInstructionSet set);
-
-// The set the surfaces use: KernelsFor(ActiveInstructionSet()), once, on first
-// use. Safe to call from any thread and from static initialisers.
-const TKernelSet& ActiveKernels();
+namespace scalar {
+// The reference: the channel formulas applied pixel by pixel.
+extern const TBlitKernels kBlit;
+}  // namespace scalar
 
 }  // namespace dib::kernels

@@ -6,14 +6,11 @@
 // because no lane exceeds 65280. Blue, green and red take ws = w and
 // wd = 255 - w; the alpha lane takes ws = 0 and wd = 256, which gives back the
 // destination alpha unchanged, so no separate alpha merge is needed.
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <emmintrin.h>
 
-#include "blit_kernels_pixel.h"
+#include "blit_pixel.h"
 
-namespace dib::kernels {
-namespace detail {
+namespace dib::kernels::blit {
 namespace {
 
 // Pixels 0-1 and 2-3 of a vector, one 16-bit lane per byte.
@@ -71,42 +68,24 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b)
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
-// Runs step(s, d) over each row four pixels at a time, two steps a turn, and
-// pixel(s, d) over the last three or fewer.
-template <class Step, class Pixel>
-inline void Rows4(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  ForEachRow(a, [&step, &pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= 8; n -= 8, s += 32, d += 32) {
-      step(s, d);
-      step(s + 16, d + 16);
-    }
-    if (n >= 4) {
-      step(s, d);
-      n -= 4, s += 16, d += 16;
-    }
-    PixelRun(s, d, n, pixel);
-  });
-}
-
 void Alpha(const TBlitArgs& a)
 {
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows4(
+  RowsOf<4>(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, Select(alpha, Load(s), Load(d))); }, AlphaPixel);
 }
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const TConstWeights w(o);
-  Rows4(
+  RowsOf<4>(
       a, [w](const std::uint8_t* s, std::uint8_t* d) { Store(d, BlendConst(Load(s), Load(d), w)); },
       [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
 }
 
 void Masked(const TBlitArgs& a)
 {
-  Rows4(
+  RowsOf<4>(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s), vd = Load(d);
@@ -120,7 +99,7 @@ void Masked(const TBlitArgs& a)
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m128i o16 = _mm_set1_epi16(o);
-  Rows4(
+  RowsOf<4>(
       a,
       [o16](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s), vd = Load(d);
@@ -136,7 +115,7 @@ void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
   const __m128i colour = _mm_set1_epi32(static_cast<int>(kColourBits));
-  Rows4(
+  RowsOf<4>(
       a,
       [key24, colour](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i copied = _mm_and_si128(Load(s), colour);
@@ -149,7 +128,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 {
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
   const TConstWeights w(o);
-  Rows4(
+  RowsOf<4>(
       a,
       [key24, w](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s);
@@ -164,11 +143,12 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 
 }  // namespace
 
-const TKernelSet kSse2Set = {
-    "sse2", Alpha, CopyRows, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity,
-};
+}  // namespace dib::kernels::blit
 
-}  // namespace detail
-}  // namespace dib::kernels
+namespace dib::kernels::sse2 {
 
-#endif
+extern const TBlitKernels kBlit;
+const TBlitKernels kBlit{blit::Alpha,         blit::CopyRows,    blit::Opacity,           blit::Masked,
+                         blit::MaskedOpacity, blit::Transparent, blit::TransparentOpacity};
+
+}  // namespace dib::kernels::sse2

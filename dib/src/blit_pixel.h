@@ -14,12 +14,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
-#include "dib/blit_kernels.h"
+#include "dib/kernels/blit.h"
 
 static_assert(std::endian::native == std::endian::little, "pixel words are read as little-endian 0xAARRGGBB");
 
-namespace dib::kernels::detail {
+namespace dib::kernels::blit {
 
 // Internal linkage on purpose: the AVX2 file is compiled with -mavx2, and an
 // inline function shared by name across files could reach the other files in
@@ -95,29 +96,95 @@ inline void PixelRun(const std::uint8_t* s, std::uint8_t* d, std::int32_t n, Pix
   for (std::int32_t i = 0; i < n; ++i, s += 4, d += 4) pixel(s, d);
 }
 
-// Calls row(src, dst, count) for every row. Between rows each pointer moves back
-// by its Back from the end of the row just done; after the last row nothing
-// moves, so no address outside the rows is ever formed.
+// The rows in the order of their addresses. Draw passes the top row first
+// and rows are stored bottom-up, so its rows run backwards in memory; the
+// hardware prefetchers follow a stream upwards, so they would fetch past the
+// end of each row into the row just done and start afresh at the next. The
+// rows are independent of each other (overlapping source and destination have
+// no defined result), so the walk starts at the row lowest in memory.
+struct TRowOrder {
+  const std::uint8_t* Src;
+  std::uint8_t* Dst;
+  std::ptrdiff_t SrcStep, DstStep;  // from the start of a row to that of the next
+};
+
+inline TRowOrder InAddressOrder(const TBlitArgs& a)
+{
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
+  TRowOrder o{a.Src, a.Dst, rowBytes - a.SrcBack, rowBytes - a.DstBack};
+  if (o.DstStep < 0) {
+    const std::ptrdiff_t last = a.Rows - 1;
+    o.Src += o.SrcStep * last;
+    o.Dst += o.DstStep * last;
+    o.SrcStep = -o.SrcStep;
+    o.DstStep = -o.DstStep;
+  }
+  return o;
+}
+
+// Calls row(src, dst, count, srcNext, dstNext) for every row, in the order of
+// their addresses; srcNext and dstNext lead to the next row, and are 0 on the
+// last row, so that no address outside the rows is ever formed.
 template <class Row>
 inline void ForEachRow(const TBlitArgs& a, Row row)
 {
-  const std::uint8_t* s = a.Src;
-  std::uint8_t* d = a.Dst;
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
-  std::ptrdiff_t dstStep = rowBytes - a.DstBack;
-  if (dstStep < 0) {
-    s += srcStep * (a.Rows - 1);
-    d += dstStep * (a.Rows - 1);
-    srcStep = -srcStep;
-    dstStep = -dstStep;
-  }
+  TRowOrder o = InAddressOrder(a);
   for (std::int32_t r = 1;; ++r) {
-    row(s, d, a.Count);
-    if (r >= a.Rows) break;
-    s += srcStep;
-    d += dstStep;
+    const bool last = r >= a.Rows;
+    if constexpr (std::is_invocable_v<Row, const std::uint8_t*, std::uint8_t*, std::int32_t>)
+      row(o.Src, o.Dst, a.Count);
+    else
+      row(o.Src, o.Dst, a.Count, last ? 0 : o.SrcStep, last ? 0 : o.DstStep);
+    if (last) break;
+    o.Src += o.SrcStep;
+    o.Dst += o.DstStep;
   }
+}
+
+// Each turn of a SIMD walk may also prefetch the cache line one row further
+// on, in source and destination. That pays for regions from this many pixels
+// on, which no longer sit in the first-level cache, and for a region that is a
+// part of a wider destination (a sprite drawn into a back buffer): its rows
+// are short runs apart from each other, in memory that other drawing has
+// pushed out of the near caches. A small region of a surface's whole rows is
+// cached already and would only pay for the extra loads.
+inline constexpr std::int64_t kPrefetchPixels = 16384;
+
+inline bool Prefetches(const TBlitArgs& a)
+{
+  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
+  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
+}
+
+// The walk of a SIMD set whose step(s, d) works Lanes pixels: one cache line
+// of 64 bytes a turn, then steps while whole ones fit, then pixel(s, d) for
+// the rest of the row.
+template <int Lanes, bool Prefetch, class Step, class Pixel>
+inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel)
+{
+  constexpr std::int32_t kLine = 16;  // pixels per cache line
+  static_assert(kLine % Lanes == 0);
+  ForEachRow(a, [&step, &pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n, std::ptrdiff_t srcNext,
+                                std::ptrdiff_t dstNext) {
+    for (; n >= kLine; n -= kLine, s += 4 * kLine, d += 4 * kLine) {
+      if constexpr (Prefetch) {
+        __builtin_prefetch(s + srcNext);
+        __builtin_prefetch(d + dstNext);
+      }
+      for (std::int32_t k = 0; k < kLine; k += Lanes) step(s + 4 * k, d + 4 * k);
+    }
+    for (; n >= Lanes; n -= Lanes, s += 4 * Lanes, d += 4 * Lanes) step(s, d);
+    PixelRun(s, d, n, pixel);
+  });
+}
+
+template <int Lanes, class Step, class Pixel>
+inline void RowsOf(const TBlitArgs& a, Step step, Pixel pixel)
+{
+  if (Prefetches(a))
+    LaneRows<Lanes, true>(a, step, pixel);
+  else
+    LaneRows<Lanes, false>(a, step, pixel);
 }
 
 }  // namespace
@@ -125,16 +192,4 @@ inline void ForEachRow(const TBlitArgs& a, Row row)
 // Copy moves each row as one block; every kernel set shares it.
 void CopyRows(const TBlitArgs& a);
 
-// The sets, constant-initialised so that no code of a SIMD file runs before
-// the processor was checked.
-extern const TKernelSet kScalarSet;
-#if defined(__x86_64__) || defined(__i386__)
-extern const TKernelSet kSse2Set;
-extern const TKernelSet kSse41Set;
-extern const TKernelSet kAvx2Set;
-#endif
-#if defined(__aarch64__)
-extern const TKernelSet kNeonSet;
-#endif
-
-}  // namespace dib::kernels::detail
+}  // namespace dib::kernels::blit

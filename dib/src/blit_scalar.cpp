@@ -1,8 +1,7 @@
 // The reference kernels: the channel formulas applied pixel by pixel.
-#include "blit_kernels_pixel.h"
+#include "blit_pixel.h"
 
-namespace dib::kernels {
-namespace detail {
+namespace dib::kernels::blit {
 
 void CopyRows(const TBlitArgs& a)
 {
@@ -53,12 +52,11 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 
 }  // namespace
 
-const TKernelSet kScalarSet = {
-    "scalar", Alpha, CopyRows, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity,
-};
+}  // namespace dib::kernels::blit
 
-}  // namespace detail
+namespace dib::kernels::scalar {
 
-const TKernelSet& ScalarKernels() { return detail::kScalarSet; }
+const TBlitKernels kBlit{blit::Alpha,         blit::CopyRows,    blit::Opacity,           blit::Masked,
+                         blit::MaskedOpacity, blit::Transparent, blit::TransparentOpacity};
 
-}  // namespace dib::kernels
+}  // namespace dib::kernels::scalar

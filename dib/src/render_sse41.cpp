@@ -5,8 +5,6 @@
 // 32-bit lanes (pabsd, a shift and psignd), form the offset V x width + U with
 // pmulld, and gather the four pixels into one register (pinsrd) for one
 // store. Only entered after a CPU check (see dib/kernel_choice.h).
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <smmintrin.h>
 #include <tmmintrin.h>
 
@@ -14,7 +12,7 @@
 
 #include "render_runs.h"
 
-namespace dib::render::detail {
+namespace dib::kernels::render {
 
 namespace {
 
@@ -61,9 +59,11 @@ void RunSse41(const TRenderArgs& a) { RunByInsideRuns(a, InsideColumns); }
 
 }  // namespace
 
-extern const TRenderKernel kSse41Render;
-const TRenderKernel kSse41Render{"sse41", RunSse41};
+}  // namespace dib::kernels::render
 
-}  // namespace dib::render::detail
+namespace dib::kernels::sse41 {
 
-#endif
+extern const TRenderKernel kRender;
+const TRenderKernel kRender{render::RunSse41};
+
+}  // namespace dib::kernels::sse41

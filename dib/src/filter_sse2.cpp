@@ -1,16 +1,11 @@
-// The filter kernel in SSSE3 and SSE4.1, bit-identical to the scalar one: four
-// pixels at a time in two registers of eight 16-bit lanes, whose
-// multiplications and additions wrap modulo 65536 exactly as the 16-bit sums
-// are defined; the division takes pabsw and pminuw, the alpha pblendvb. Only
-// entered after a CPU check (see dib/kernel_choice.h).
-#if defined(__x86_64__) || defined(__i386__)
-
-#include <smmintrin.h>
-#include <tmmintrin.h>
+// The filter kernel in SSE2, bit-identical to the scalar one: four pixels at a
+// time in two registers of eight 16-bit lanes, whose multiplications and
+// additions wrap modulo 65536 exactly as the 16-bit sums are defined.
+#include <emmintrin.h>
 
 #include "filter_pixel.h"
 
-namespace dib::filter::detail {
+namespace dib::kernels::filter {
 
 namespace {
 
@@ -35,10 +30,12 @@ inline __m128i Divided(__m128i sum, const TLaneDivider& divider)
     // A quotient of opposite signs is 0 or less and clamps to 0.
     const __m128i zero = _mm_setzero_si128();
     const __m128i opposite = divider.Negative ? _mm_cmpgt_epi16(sum, zero) : _mm_cmpgt_epi16(zero, sum);
-    // |-32768| reads as 32768 in unsigned lanes.
-    __m128i q = _mm_abs_epi16(sum);
+    // |x| as max(x, -x); |-32768| reads as 32768 in unsigned lanes.
+    __m128i q = _mm_max_epi16(sum, _mm_sub_epi16(zero, sum));
     if constexpr (Mode == EDivide::General) q = _mm_srl_epi16(_mm_mulhi_epu16(q, divider.Magic), divider.Shift);
-    return _mm_andnot_si128(opposite, _mm_min_epu16(q, _mm_set1_epi16(255)));
+    // Unsigned min(q, 255) as q - max(q - 255, 0).
+    q = _mm_sub_epi16(q, _mm_subs_epu16(q, _mm_set1_epi16(255)));
+    return _mm_andnot_si128(opposite, q);
   }
 }
 
@@ -50,6 +47,7 @@ void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLane
   for (int i = 0; i < 9; ++i) w[i] = _mm_set1_epi16(a.Weights[i]);
   const __m128i bias = _mm_setr_epi16(a.Bias[0], a.Bias[1], a.Bias[2], 0, a.Bias[0], a.Bias[1], a.Bias[2], 0);
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
   // Four inner pixels at x; the right-hand taps read up to the row's end.
   WalkInnerRows<4, Mode != EDivide::None>(
       a, scalarDivider,
@@ -58,8 +56,8 @@ void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLane
         __m128i lo = bias, hi = bias;
         const auto tap = [&](const std::uint8_t* p, int i) {
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-          lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_cvtepu8_epi16(v), w[i]));
-          hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(v, _mm_setzero_si128()), w[i]));
+          lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), w[i]));
+          hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w[i]));
         };
         tap(above + x - 4, 0), tap(above + x, 1), tap(above + x + 4, 2);
         tap(mid + x - 4, 3), tap(mid + x, 4), tap(mid + x + 4, 5);
@@ -67,11 +65,12 @@ void FilterRows(const TFilterArgs& a, const TDivider& scalarDivider, const TLane
         // Signed saturation to 0..255 is the clamp.
         const __m128i channels = _mm_packus_epi16(Divided<Mode>(lo, divider), Divided<Mode>(hi, divider));
         const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_blendv_epi8(channels, own, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_andnot_si128(alpha, channels), _mm_and_si128(alpha, own)));
       });
 }
 
-void RunSse41(const TFilterArgs& a)
+void RunSse2(const TFilterArgs& a)
 {
   RunByDivision(a, [&a](auto mode, const TDivider& scalar, const TLaneDivision& lanes) {
     FilterRows<decltype(mode)::value>(a, scalar, lanes);
@@ -80,9 +79,11 @@ void RunSse41(const TFilterArgs& a)
 
 }  // namespace
 
-extern const TFilterKernel kSse41Filter;
-const TFilterKernel kSse41Filter{"sse41", RunSse41};
+}  // namespace dib::kernels::filter
 
-}  // namespace dib::filter::detail
+namespace dib::kernels::sse2 {
 
-#endif
+extern const TFilterKernel kFilter;
+const TFilterKernel kFilter{filter::RunSse2};
+
+}  // namespace dib::kernels::sse2

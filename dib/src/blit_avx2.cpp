@@ -18,16 +18,13 @@
 // pair (0, 0) and the destination's alpha as X, so it comes back unchanged
 // without a separate merge. Unpack, pshufb and pack all work within 128-bit
 // halves, so pixels come back in their places.
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <immintrin.h>
 
 #include <type_traits>
 
-#include "blit_kernels_pixel.h"
+#include "blit_pixel.h"
 
-namespace dib::kernels {
-namespace detail {
+namespace dib::kernels::blit {
 namespace {
 
 inline __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
@@ -90,77 +87,10 @@ inline __m256i BlendPerPixel(__m256i s, __m256i d, __m256i w)
   return BlendPairs(s, d, _mm256_unpacklo_epi8(spread, rest), _mm256_unpackhi_epi8(spread, rest), spread);
 }
 
-// Rows follow each other downwards in memory, which the hardware prefetchers
-// pick up only late, so each turn may also prefetch the cache line one row
-// further on, in source and destination. That pays for regions from this many
-// pixels on, which no longer sit in the first-level cache, and for a region
-// that is a part of a wider destination (a sprite drawn into a back buffer):
-// its rows are short runs apart from each other, in memory that other drawing
-// has pushed out of the near caches. A small region of a surface's whole rows
-// is cached already and would only pay for the extra loads.
-inline constexpr std::int64_t kPrefetchPixels = 16384;
-
-inline bool Prefetches(const TBlitArgs& a)
-{
-  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
-  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
-}
-
-// Runs step(s, d) over each row eight pixels at a time, two steps a turn, and
-// pixel(s, d) over the last seven or fewer.
-template <bool Prefetch, class Step, class Pixel>
-inline void RowsOf8(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
-  std::ptrdiff_t dstStep = rowBytes - a.DstBack;
-  const std::uint8_t* s = a.Src;
-  std::uint8_t* d = a.Dst;
-  if (dstStep < 0) {
-    s += srcStep * (a.Rows - 1);
-    d += dstStep * (a.Rows - 1);
-    srcStep = -srcStep;
-    dstStep = -dstStep;
-  }
-  for (std::int32_t r = 1;; ++r) {
-    // The last row prefetches itself, so that no address past the rows is formed.
-    const std::ptrdiff_t nextSrc = r < a.Rows ? srcStep : 0;
-    const std::ptrdiff_t nextDst = r < a.Rows ? dstStep : 0;
-    const std::uint8_t* ps = s;
-    std::uint8_t* pd = d;
-    std::int32_t n = a.Count;
-    for (; n >= 16; n -= 16, ps += 64, pd += 64) {
-      if constexpr (Prefetch) {
-        _mm_prefetch(reinterpret_cast<const char*>(ps + nextSrc), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(pd + nextDst), _MM_HINT_T0);
-      }
-      step(ps, pd);
-      step(ps + 32, pd + 32);
-    }
-    if (n >= 8) {
-      step(ps, pd);
-      n -= 8, ps += 32, pd += 32;
-    }
-    PixelRun(ps, pd, n, pixel);
-    if (r >= a.Rows) break;
-    s += srcStep;
-    d += dstStep;
-  }
-}
-
-template <class Step, class Pixel>
-inline void Rows8(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  if (Prefetches(a))
-    RowsOf8<true>(a, step, pixel);
-  else
-    RowsOf8<false>(a, step, pixel);
-}
-
 void Alpha(const TBlitArgs& a)
 {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows8(
+  RowsOf<8>(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha)); },
       AlphaPixel);
 }
@@ -169,7 +99,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Rows8(
+    RowsOf<8>(
         a,
         [w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s), vd = Load(d);
@@ -184,7 +114,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 
 void Masked(const TBlitArgs& a)
 {
-  Rows8(
+  RowsOf<8>(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -198,7 +128,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
   // o in the upper 16-bit lane of each pixel, whose lower byte is red and upper alpha.
   const __m256i o16 = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(o) << 16));
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows8(
+  RowsOf<8>(
       a,
       [o16, alpha](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -212,7 +142,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  Rows8(
+  RowsOf<8>(
       a,
       [key24](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
@@ -227,7 +157,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Rows8(
+    RowsOf<8>(
         a,
         [key24, w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s);
@@ -246,11 +176,12 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 
 }  // namespace
 
-const TKernelSet kAvx2Set = {
-    "avx2", Alpha, CopyRows, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity,
-};
+}  // namespace dib::kernels::blit
 
-}  // namespace detail
-}  // namespace dib::kernels
+namespace dib::kernels::avx2 {
 
-#endif
+extern const TBlitKernels kBlit;
+const TBlitKernels kBlit{blit::Alpha,         blit::CopyRows,    blit::Opacity,           blit::Masked,
+                         blit::MaskedOpacity, blit::Transparent, blit::TransparentOpacity};
+
+}  // namespace dib::kernels::avx2

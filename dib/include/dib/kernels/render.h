@@ -1,5 +1,6 @@
-// The per-pixel loop of RenderTransformed over raw buffers, open to tests and
-// benchmarks.
+// The render family: the per-pixel loop of RenderTransformed over raw
+// buffers. The scalar reference is declared here; every instruction set's
+// entry gives bit-identical results (see dib/kernel_choice.h).
 //
 // Conventions: U and V are the source column and row offsets from the source
 // centre in 8.8 fixed point. They are kept in unsigned 32-bit arithmetic,
@@ -15,9 +16,7 @@
 
 #include <cstdint>
 
-#include "dib/kernel_choice.h"
-
-namespace dib::render {
+namespace dib::kernels {
 
 struct TRenderArgs {
   const std::uint32_t* Centre;   // the source pixel at column hw, stored row hh
@@ -30,16 +29,14 @@ struct TRenderArgs {
   std::uint32_t Width, Height;
 };
 
+// One set's entry of the family.
 struct TRenderKernel {
-  const char* Name;  // the instruction set's name
   void (*Run)(const TRenderArgs&);
 };
 
-const TRenderKernel& ScalarRender();
-// The kernel for a set this processor supports, or that of the next narrower
-// set that has one (see dib/kernel_choice.h).
-const TRenderKernel& RenderFor(TInstructionSet set);
-// RenderFor(ActiveInstructionSet()), once, on first use.
-const TRenderKernel& ActiveRender();
+namespace scalar {
+// The reference: the sampling rule applied pixel by pixel.
+extern const TRenderKernel kRender;
+}  // namespace scalar
 
-}  // namespace dib::render
+}  // namespace dib::kernels

@@ -7,7 +7,7 @@
 
 #include "render_pixel.h"
 
-namespace dib::render::detail {
+namespace dib::kernels::render {
 
 namespace {
 
@@ -66,7 +66,11 @@ void RunAvx2(const TRenderArgs& a)
 
 }  // namespace
 
-extern const TRenderKernel kAvx2Render;
-const TRenderKernel kAvx2Render{"avx2", RunAvx2};
+}  // namespace dib::kernels::render
 
-}  // namespace dib::render::detail
+namespace dib::kernels::avx2 {
+
+extern const TRenderKernel kRender;
+const TRenderKernel kRender{render::RunAvx2};
+
+}  // namespace dib::kernels::avx2

@@ -6,7 +6,7 @@
 
 #include "filter_pixel.h"
 
-namespace dib::filter::detail {
+namespace dib::kernels::filter {
 
 namespace {
 
@@ -74,7 +74,11 @@ void RunAvx2(const TFilterArgs& a)
 
 }  // namespace
 
-extern const TFilterKernel kAvx2Filter;
-const TFilterKernel kAvx2Filter{"avx2", RunAvx2};
+}  // namespace dib::kernels::filter
 
-}  // namespace dib::filter::detail
+namespace dib::kernels::avx2 {
+
+extern const TFilterKernel kFilter;
+const TFilterKernel kFilter{filter::RunAvx2};
+
+}  // namespace dib::kernels::avx2

@@ -1,5 +1,6 @@
-// The per-pixel work of TAbstractSuperDIB::Filter over raw buffers, open to
-// tests and benchmarks.
+// The filter family: the per-pixel work of TAbstractSuperDIB::Filter over raw
+// buffers. The scalar reference is declared here; every instruction set's
+// entry gives bit-identical results (see dib/kernel_choice.h).
 //
 // Arithmetic, per inner pixel and per channel (blue, green, red):
 //   sum := bias + sum over i of Weights[i] x neighbour i's channel, modulo
@@ -17,9 +18,7 @@
 
 #include <cstdint>
 
-#include "dib/kernel_choice.h"
-
-namespace dib::filter {
+namespace dib::kernels {
 
 struct TFilterArgs {
   const std::uint8_t* Src;  // Width x Height pixels, bottom-up, no padding
@@ -31,17 +30,14 @@ struct TFilterArgs {
   std::int32_t Divisor;  // d: 0 means no division
 };
 
+// One set's entry of the family.
 struct TFilterKernel {
-  const char* Name;  // the instruction set's name
   void (*Run)(const TFilterArgs&);
 };
 
-const TFilterKernel& ScalarFilter();
-// The kernel for a set this processor supports, or that of the next narrower
-// set that has one (see dib/kernel_choice.h).
-const TFilterKernel& FilterFor(TInstructionSet set);
-// The kernel Filter uses: FilterFor(ActiveInstructionSet()), once, on first
-// use.
-const TFilterKernel& ActiveFilter();
+namespace scalar {
+// The reference: the arithmetic above applied pixel by pixel.
+extern const TFilterKernel kFilter;
+}  // namespace scalar
 
-}  // namespace dib::filter
+}  // namespace dib::kernels

@@ -1,5 +1,6 @@
 // SSSE3 and SSE4.1 kernels (the x86-64-v2 level): four pixels a step, four
-// steps a turn, the remaining pixels of a row by the scalar formulas. Loads and
+// steps a turn (blit_pixel.h), the remaining pixels of a row by the scalar
+// formulas. Loads and
 // stores are unaligned and never reach past a row's end. This file is compiled
 // for SSE4.1 and its set is handed out only after the processor reported it.
 //
@@ -15,17 +16,14 @@
 // without saturating, and the byte sum with X (picked by pblendvb from the top
 // bit of w) is the result, 0..254, without wrapping. The alpha lane takes the
 // pair (0, 0) and the destination's alpha as X, so it comes back unchanged.
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <smmintrin.h>
 #include <tmmintrin.h>
 
 #include <type_traits>
 
-#include "blit_kernels_pixel.h"
+#include "blit_pixel.h"
 
-namespace dib::kernels {
-namespace detail {
+namespace dib::kernels::blit {
 namespace {
 
 inline __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -85,63 +83,10 @@ inline __m128i BlendPerPixel(__m128i s, __m128i d, __m128i w)
   return BlendPairs(s, d, _mm_unpacklo_epi8(spread, rest), _mm_unpackhi_epi8(spread, rest), spread);
 }
 
-inline bool Prefetches(const TBlitArgs& a)
-{
-  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
-  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= 16384;
-}
-
-template <bool Prefetch, class Step, class Pixel>
-inline void RowsOf4(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
-  std::ptrdiff_t dstStep = rowBytes - a.DstBack;
-  const std::uint8_t* s = a.Src;
-  std::uint8_t* d = a.Dst;
-  if (dstStep < 0) {
-    s += srcStep * (a.Rows - 1);
-    d += dstStep * (a.Rows - 1);
-    srcStep = -srcStep;
-    dstStep = -dstStep;
-  }
-  for (std::int32_t r = 1;; ++r) {
-    const std::ptrdiff_t nextSrc = r < a.Rows ? srcStep : 0;
-    const std::ptrdiff_t nextDst = r < a.Rows ? dstStep : 0;
-    const std::uint8_t* ps = s;
-    std::uint8_t* pd = d;
-    std::int32_t n = a.Count;
-    for (; n >= 16; n -= 16, ps += 64, pd += 64) {
-      if constexpr (Prefetch) {
-        _mm_prefetch(reinterpret_cast<const char*>(ps + nextSrc), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(pd + nextDst), _MM_HINT_T0);
-      }
-      step(ps, pd);
-      step(ps + 16, pd + 16);
-      step(ps + 32, pd + 32);
-      step(ps + 48, pd + 48);
-    }
-    for (; n >= 4; n -= 4, ps += 16, pd += 16) step(ps, pd);
-    PixelRun(ps, pd, n, pixel);
-    if (r >= a.Rows) break;
-    s += srcStep;
-    d += dstStep;
-  }
-}
-
-template <class Step, class Pixel>
-inline void Rows4(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  if (Prefetches(a))
-    RowsOf4<true>(a, step, pixel);
-  else
-    RowsOf4<false>(a, step, pixel);
-}
-
 void Alpha(const TBlitArgs& a)
 {
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows4(
+  RowsOf<4>(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, _mm_blendv_epi8(Load(d), Load(s), alpha)); },
       AlphaPixel);
 }
@@ -150,7 +95,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m128i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Rows4(
+    RowsOf<4>(
         a,
         [w](const std::uint8_t* s, std::uint8_t* d) {
           const __m128i vs = Load(s), vd = Load(d);
@@ -165,7 +110,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 
 void Masked(const TBlitArgs& a)
 {
-  Rows4(
+  RowsOf<4>(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s);
@@ -179,7 +124,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
   // o in the upper 16-bit lane of each pixel, whose lower byte is red and upper alpha.
   const __m128i o16 = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(o) << 16));
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
-  Rows4(
+  RowsOf<4>(
       a,
       [o16, alpha](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s);
@@ -193,7 +138,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
-  Rows4(
+  RowsOf<4>(
       a,
       [key24](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i copied = _mm_and_si128(Load(s), ColourBits());
@@ -208,7 +153,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
   const __m128i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Rows4(
+    RowsOf<4>(
         a,
         [key24, w](const std::uint8_t* s, std::uint8_t* d) {
           const __m128i vs = Load(s);
@@ -226,12 +171,12 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 }
 
 }  // namespace
+}  // namespace dib::kernels::blit
 
-const TKernelSet kSse41Set = {
-    "sse41", Alpha, CopyRows, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity,
-};
+namespace dib::kernels::sse41 {
 
-}  // namespace detail
-}  // namespace dib::kernels
+extern const TBlitKernels kBlit;
+const TBlitKernels kBlit{blit::Alpha,         blit::CopyRows,    blit::Opacity,           blit::Masked,
+                         blit::MaskedOpacity, blit::Transparent, blit::TransparentOpacity};
 
-#endif
+}  // namespace dib::kernels::sse41

@@ -3,13 +3,11 @@
 // (vld4), each channel summed in eight 16-bit lanes whose multiply-adds wrap
 // modulo 65536 exactly as the 16-bit sums are defined. The alpha plane of the
 // pixel itself is stored back as it is.
-#if defined(__aarch64__)
-
 #include <arm_neon.h>
 
 #include "filter_pixel.h"
 
-namespace dib::filter::detail {
+namespace dib::kernels::filter {
 
 namespace {
 
@@ -84,9 +82,11 @@ void RunNeon(const TFilterArgs& a)
 
 }  // namespace
 
-extern const TFilterKernel kNeonFilter;
-const TFilterKernel kNeonFilter{"neon", RunNeon};
+}  // namespace dib::kernels::filter
 
-}  // namespace dib::filter::detail
+namespace dib::kernels::neon {
 
-#endif
+extern const TFilterKernel kFilter;
+const TFilterKernel kFilter{filter::RunNeon};
+
+}  // namespace dib::kernels::neon

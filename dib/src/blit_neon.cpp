@@ -8,14 +8,11 @@
 // 16-bit lanes, exact because no sum exceeds 65025, and a narrowing shift
 // (vshrn). 255 - w is the bitwise complement of w. Key tests are lane masks
 // and selects, so no pixel takes a branch of its own.
-#if defined(__aarch64__)
-
 #include <arm_neon.h>
 
-#include "blit_kernels_pixel.h"
+#include "blit_pixel.h"
 
-namespace dib::kernels {
-namespace detail {
+namespace dib::kernels::blit {
 namespace {
 
 constexpr std::int32_t kStep = 16;  // pixels a step
@@ -130,11 +127,12 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 
 }  // namespace
 
-const TKernelSet kNeonSet = {
-    "neon", Alpha, CopyRows, Opacity, Masked, MaskedOpacity, Transparent, TransparentOpacity,
-};
+}  // namespace dib::kernels::blit
 
-}  // namespace detail
-}  // namespace dib::kernels
+namespace dib::kernels::neon {
 
-#endif
+extern const TBlitKernels kBlit;
+const TBlitKernels kBlit{blit::Alpha,         blit::CopyRows,    blit::Opacity,           blit::Masked,
+                         blit::MaskedOpacity, blit::Transparent, blit::TransparentOpacity};
+
+}  // namespace dib::kernels::neon

@@ -5,15 +5,13 @@
 // trunc(V / 256) in 32-bit lanes and form the offset V x width + U with one
 // pmaddwd on 16-bit halves (both quotients lie within +-32767 there), and the
 // four pixels are read one by one.
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <emmintrin.h>
 
 #include <cstdint>
 
 #include "render_runs.h"
 
-namespace dib::render::detail {
+namespace dib::kernels::render {
 
 namespace {
 
@@ -60,9 +58,11 @@ void RunSse2(const TRenderArgs& a) { RunByInsideRuns(a, InsideColumns); }
 
 }  // namespace
 
-extern const TRenderKernel kSse2Render;
-const TRenderKernel kSse2Render{"sse2", RunSse2};
+}  // namespace dib::kernels::render
 
-}  // namespace dib::render::detail
+namespace dib::kernels::sse2 {
 
-#endif
+extern const TRenderKernel kRender;
+const TRenderKernel kRender{render::RunSse2};
+
+}  // namespace dib::kernels::sse2

@@ -5,13 +5,11 @@
 // 0 (the centre pixel, always there), the four pixels are loaded one by one,
 // and a select puts Outside in the lanes outside the bounds, so no pixel takes
 // a branch of its own.
-#if defined(__aarch64__)
-
 #include <arm_neon.h>
 
 #include "render_pixel.h"
 
-namespace dib::render::detail {
+namespace dib::kernels::render {
 
 namespace {
 
@@ -72,9 +70,11 @@ void RunNeon(const TRenderArgs& a)
 
 }  // namespace
 
-extern const TRenderKernel kNeonRender;
-const TRenderKernel kNeonRender{"neon", RunNeon};
+}  // namespace dib::kernels::render
 
-}  // namespace dib::render::detail
+namespace dib::kernels::neon {
 
-#endif
+extern const TRenderKernel kRender;
+const TRenderKernel kRender{render::RunNeon};
+
+}  // namespace dib::kernels::neon
