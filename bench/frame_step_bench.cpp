@@ -104,7 +104,7 @@ void BM_MemcpyViewport(benchmark::State& state)
 void PrintTable(const bench::TFigureReporter& summary)
 {
   const double step = summary.Figure("FrameStep");
-  std::printf("\nKernels: %s. Medians (or single runs), wall time per call:\n",
+  std::printf("\nKernels: %s. Medians (or single runs), processor time per call:\n",
               dib::kernels::ActiveInstructionSet().Name);
   for (const char* name : {"FrameStep", "Compose", "CopyToWindow", "MemcpyViewport"})
     std::printf("  %-15s %7.1f us\n", name, summary.Figure(name));
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::unique_ptr<app::THeadlessSession> session;
   const int status = bench::Main(
-      argc, argv, "frame_step_bench", &bench::WallMicros,
+      argc, argv, "frame_step_bench", &bench::CpuMicros,
       [&session] {
         session = std::make_unique<app::THeadlessSession>(0);
         gSession = session.get();

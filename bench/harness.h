@@ -104,31 +104,40 @@ class TFigureReporter : public benchmark::ConsoleReporter {
   // Plain text, so that the output can be kept as it is.
   explicit TFigureReporter(TFigure figure) : ConsoleReporter(OO_Tabular), figure_(figure) {}
 
+  // Keeps the figure of every repetition, and prints the aggregates (or a
+  // single run) only. The medians are taken here, from every repetition,
+  // whatever aggregates the library formed.
   void ReportRuns(const std::vector<Run>& runs) override
   {
-    ConsoleReporter::ReportRuns(runs);
+    std::vector<Run> shown;
     for (const Run& run : runs) {
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!single && !median) continue;
-      const std::string& args = run.run_name.args;
-      figures_[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = figure_(run);
+      if (run.run_type == Run::RT_Iteration) {
+        const std::string& args = run.run_name.args;
+        figures_[run.run_name.function_name + (args.empty() ? "" : "/" + args)].push_back(figure_(run));
+        if (run.repetitions > 1) continue;
+      }
+      shown.push_back(run);
     }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 
-  // The benchmark's figure; 0 when it did not run.
+  // The median of the benchmark's repetitions; 0 when it did not run.
   double Figure(const std::string& name) const
   {
     auto it = figures_.find(name);
-    return it == figures_.end() ? 0.0 : it->second;
+    if (it == figures_.end() || it->second.empty()) return 0.0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
   }
 
   // The largest figure of the benchmarks whose names start with prefix.
   double Largest(const std::string& prefix) const
   {
     double largest = 0;
-    for (const auto& [name, figure] : figures_)
-      if (name.starts_with(prefix)) largest = std::max(largest, figure);
+    for (const auto& entry : figures_)
+      if (entry.first.starts_with(prefix)) largest = std::max(largest, Figure(entry.first));
     return largest;
   }
 
@@ -137,14 +146,16 @@ class TFigureReporter : public benchmark::ConsoleReporter {
   double Smallest(const std::string& prefix) const
   {
     double smallest = 0;
-    for (const auto& [name, figure] : figures_)
-      if (name.starts_with(prefix) && figure > 0 && (smallest == 0 || figure < smallest)) smallest = figure;
+    for (const auto& entry : figures_) {
+      const double figure = Figure(entry.first);
+      if (entry.first.starts_with(prefix) && figure > 0 && (smallest == 0 || figure < smallest)) smallest = figure;
+    }
     return smallest;
   }
 
  private:
   TFigure figure_;
-  std::map<std::string, double> figures_;
+  std::map<std::string, std::vector<double>> figures_;
 };
 
 // Wall and processor time per iteration in microseconds, and a run's "Mpix/s"

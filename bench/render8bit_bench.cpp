@@ -148,5 +148,5 @@ void PrintTable(const bench::TFigureReporter& rep)
 
 int main(int argc, char** argv)
 {
-  return bench::Main(argc, argv, "render8bit_bench", &bench::WallMicros, CheckRender8Bit, PrintTable);
+  return bench::Main(argc, argv, "render8bit_bench", &bench::CpuMicros, CheckRender8Bit, PrintTable);
 }
