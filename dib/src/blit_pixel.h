@@ -142,13 +142,15 @@ inline void ForEachRow(const TBlitArgs& a, Row row)
 }
 
 // Each turn of a SIMD walk may also prefetch the cache line one row further
-// on, in source and destination. That pays for regions from this many pixels
-// on, which no longer sit in the first-level cache, and for a region that is a
-// part of a wider destination (a sprite drawn into a back buffer): its rows
-// are short runs apart from each other, in memory that other drawing has
-// pushed out of the near caches. A small region of a surface's whole rows is
-// cached already and would only pay for the extra loads.
-inline constexpr std::int64_t kPrefetchPixels = 16384;
+// on, in source and destination. With the rows in address order the hardware
+// prefetchers keep pace while a region's whole rows sit in the caches, and a
+// prefetch of each line would only cost; it pays for a region of this many
+// pixels or more (4 MiB, which two surfaces need twice over, more than the
+// second-level cache of any processor) and for a region that is a part of a
+// wider destination (a sprite drawn into a back buffer): its rows are short
+// runs apart from each other, in memory that other drawing has pushed out of
+// the near caches.
+inline constexpr std::int64_t kPrefetchPixels = std::int64_t{1} << 20;
 
 inline bool Prefetches(const TBlitArgs& a)
 {
