@@ -145,9 +145,9 @@ inline void ForEachRow(const TBlitArgs& a, Row row)
 // on, in source and destination. With the rows in address order the hardware
 // prefetchers keep pace while a region's whole rows sit in the caches, and a
 // prefetch of each line would only cost; it pays for a region of this many
-// pixels or more (4 MiB, which two surfaces need twice over, more than the
-// second-level cache of any processor) and for a region that is a part of a
-// wider destination (a sprite drawn into a back buffer): its rows are short
+// pixels or more (4 MiB a surface, 8 MiB for source and destination, beyond
+// the second-level caches) and for a region that is a part of a wider
+// destination (a sprite drawn into a back buffer): its rows are short
 // runs apart from each other, in memory that other drawing has pushed out of
 // the near caches.
 inline constexpr std::int64_t kPrefetchPixels = std::int64_t{1} << 20;
