@@ -30,12 +30,19 @@ function(orbits_embed)
   target_link_libraries(${E_TARGET} PUBLIC platform)
 endfunction()
 
-# The target's architecture, as the instruction sets below name it.
-if(EMSCRIPTEN)
+# The target's architecture, as the instruction sets below name it, from what
+# the compiler targets (a cross toolchain need not set CMAKE_SYSTEM_PROCESSOR,
+# and Emscripten's says x86).
+include(CheckSymbolExists)
+check_symbol_exists(__wasm__ "" ORBITS_TARGET_WASM)
+check_symbol_exists(__x86_64__ "" ORBITS_TARGET_X86_64)
+check_symbol_exists(__i386__ "" ORBITS_TARGET_I386)
+check_symbol_exists(__aarch64__ "" ORBITS_TARGET_AARCH64)
+if(ORBITS_TARGET_WASM)
   set(ORBITS_ARCH wasm)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+elseif(ORBITS_TARGET_X86_64 OR ORBITS_TARGET_I386)
   set(ORBITS_ARCH x86)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+elseif(ORBITS_TARGET_AARCH64)
   set(ORBITS_ARCH arm64)
 else()
   set(ORBITS_ARCH other)
@@ -65,6 +72,7 @@ orbits_kernel_set(sse41 ARCH x86 FLAGS -mssse3 -msse4.1)
 orbits_kernel_set(sse2 ARCH x86)
 orbits_kernel_set(neon ARCH arm64)
 orbits_kernel_set(scalar)
+message(STATUS "Kernel sets of this ${ORBITS_ARCH} target: ${ORBITS_TARGET_KERNEL_SETS}")
 
 # orbits_library(NAME name [DEPS ...] [PRIVATE_DEPS ...])
 # A library of the folder's include/ and src/*.cpp, with the instruction sets'

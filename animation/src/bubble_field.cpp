@@ -56,13 +56,10 @@ void ComposeFrame(TBubbles& bubbles, std::int32_t bubbleCount, std::int32_t cent
                   dib::TAbstractSuperDIB& bubbleSprite, dib::TAbstractSuperDIB& logoSprite,
                   dib::TAbstractSuperDIB& backBuffer)
 {
-  for (std::int32_t i = 1; i <= bubbleCount && i <= kBubbleCount; ++i) {
-    TBubble& b = bubbles[i - 1];
+  StepBubbles(bubbles, bubbleCount, centreX, centreY, [&](const TBubble& b, TPoint corner) {
     bubbleSprite.SetOpacity(b.Fade);
-    const TPoint corner = BubbleCorner(b, centreX, centreY);
     bubbleSprite.Draw(corner.X, corner.Y, bubbleSprite.Width(), bubbleSprite.Height(), backBuffer, 0, 0);
-    AdvanceBubble(b);
-  }
+  });
   logoSprite.Draw(0, 0, logoSprite.Width(), logoSprite.Height(), backBuffer, 0, 0);
 }
 

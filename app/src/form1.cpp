@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
@@ -109,8 +110,9 @@ void TForm1::FormCreate(TObject*)
   LastFrameTick = GetTickCount();
   Activated = false;
   animation::InitBubbles(Bubbles);
-  CentreX = Image2->Width() / 2;
-  CentreY = Image2->Height() / 2;
+  const animation::TPoint centre = animation::OrbitCentre(Image2->Width(), Image2->Height());
+  CentreX = centre.X;
+  CentreY = centre.Y;
   BackBuffer = dib::TAbstractSuperDIB::CreateSized<dib::TWinDIB>(static_cast<std::uint16_t>(Image2->Width()),
                                                                  static_cast<std::uint16_t>(Image2->Height()));
   BubbleSprite = dib::TAbstractSuperDIB::CreateSized<dib::TWinDIB>(static_cast<std::uint16_t>(imgBubble->Width()),
@@ -137,6 +139,14 @@ void TForm1::FormActivate(TObject*)
 {
   if (Activated) return;
   Activated = true;
+  if (!MusicFile.empty()) {
+    ModPlayer1->Load(MusicFile);
+    if (!ModPlayer1->Loaded())
+      std::fprintf(stderr, "orbits: cannot play '%s': not a readable S3M or XM module; going on without music\n",
+                   MusicFile.c_str());
+    ModPlayer1->Play();
+    return;
+  }
   const std::string folder = ExtractFilePath(Application ? Application->ExeName() : std::string{});
   if (FileExists(folder + "song.s3m"))
     ModPlayer1->Load(folder + "song.s3m");
@@ -154,8 +164,9 @@ void TForm1::Timer2Timer(TObject*)
 
 void TForm1::DoAnimation(TObject*, bool& done)
 {
-  while (GetTickCount() - LastFrameTick < animation::kFramePeriod) {
-  }
+  for (DWORD waited = GetTickCount() - LastFrameTick; waited < animation::kFramePeriod;
+       waited = GetTickCount() - LastFrameTick)
+    if (LowPower) SleepFor(animation::kFramePeriod - waited);
   Timer2Timer(Timer2);
   LastFrameTick = GetTickCount();
   done = false;

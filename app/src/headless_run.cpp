@@ -71,8 +71,9 @@ THeadlessResult THeadlessSession::Capture() const
   const dib::TWinDIB& back = *Form1->BackBuffer;
   result.BackWidth = back.Width();
   result.BackHeight = back.Height();
-  result.BackRgba =
-      TopDownRgb(back.Bits(), back.Width(), back.Height(), std::int64_t{back.Width()} * 4, 32, nullptr, 4, true);
+  result.BackRgba = TopDownRgb(
+      {.Bits = back.Bits(), .Width = back.Width(), .Height = back.Height(), .Stride = std::int64_t{back.Width()} * 4},
+      TRowFormat::RgbaStored);
 
   // The client area, read through a surface of its size.
   const auto width = static_cast<std::uint16_t>(Form1->ClientWidth);
@@ -81,7 +82,8 @@ THeadlessResult THeadlessSession::Capture() const
   BitBlt(client->Handle(), 0, 0, width, height, Form1->Canvas()->Handle(), 0, 0, SRCCOPY);
   result.WindowWidth = width;
   result.WindowHeight = height;
-  result.WindowRgb = TopDownRgb(client->Bits(), width, height, std::int64_t{width} * 4, 32, nullptr, 3, false);
+  result.WindowRgb = TopDownRgb(
+      {.Bits = client->Bits(), .Width = width, .Height = height, .Stride = std::int64_t{width} * 4}, TRowFormat::Rgb);
   return result;
 }
 

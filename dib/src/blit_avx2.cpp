@@ -90,7 +90,7 @@ inline __m256i BlendPerPixel(__m256i s, __m256i d, __m256i w)
 void Alpha(const TBlitArgs& a)
 {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  RowsOf<8>(
+  SimdRows<8>(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha)); },
       AlphaPixel);
 }
@@ -99,7 +99,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    RowsOf<8>(
+    SimdRows<8>(
         a,
         [w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s), vd = Load(d);
@@ -114,7 +114,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 
 void Masked(const TBlitArgs& a)
 {
-  RowsOf<8>(
+  SimdRows<8>(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -128,7 +128,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
   // o in the upper 16-bit lane of each pixel, whose lower byte is red and upper alpha.
   const __m256i o16 = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(o) << 16));
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  RowsOf<8>(
+  SimdRows<8>(
       a,
       [o16, alpha](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -142,7 +142,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  RowsOf<8>(
+  SimdRows<8>(
       a,
       [key24](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
@@ -157,7 +157,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    RowsOf<8>(
+    SimdRows<8>(
         a,
         [key24, w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s);

@@ -46,83 +46,81 @@ inline uint8x16_t KeyMask(const uint8x16x4_t& s, std::uint32_t key)
 
 void Alpha(const TBlitArgs& a)
 {
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= kStep; n -= kStep, s += 4 * kStep, d += 4 * kStep) {
-      uint8x16x4_t vd = vld4q_u8(d);
-      vd.val[kAlpha] = vld4q_u8(s).val[kAlpha];
-      vst4q_u8(d, vd);
-    }
-    PixelRun(s, d, n, AlphaPixel);
-  });
+  LaneRows<kStep>(
+      a,
+      [](const std::uint8_t* s, std::uint8_t* d) {
+        uint8x16x4_t vd = vld4q_u8(d);
+        vd.val[kAlpha] = vld4q_u8(s).val[kAlpha];
+        vst4q_u8(d, vd);
+      },
+      AlphaPixel);
 }
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const uint8x16_t w = vdupq_n_u8(o);
-  ForEachRow(a, [w, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= kStep; n -= kStep, s += 4 * kStep, d += 4 * kStep)
-      vst4q_u8(d, BlendPixels(vld4q_u8(s), vld4q_u8(d), w));
-    PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
-  });
+  LaneRows<kStep>(
+      a, [w](const std::uint8_t* s, std::uint8_t* d) { vst4q_u8(d, BlendPixels(vld4q_u8(s), vld4q_u8(d), w)); },
+      [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
 }
 
 void Masked(const TBlitArgs& a)
 {
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= kStep; n -= kStep, s += 4 * kStep, d += 4 * kStep) {
-      const uint8x16x4_t vs = vld4q_u8(s);
-      vst4q_u8(d, BlendPixels(vs, vld4q_u8(d), vs.val[kAlpha]));
-    }
-    PixelRun(s, d, n, MaskedPixel);
-  });
+  LaneRows<kStep>(
+      a,
+      [](const std::uint8_t* s, std::uint8_t* d) {
+        const uint8x16x4_t vs = vld4q_u8(s);
+        vst4q_u8(d, BlendPixels(vs, vld4q_u8(d), vs.val[kAlpha]));
+      },
+      MaskedPixel);
 }
 
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 {
   const uint8x8_t o8 = vdup_n_u8(o);
-  ForEachRow(a, [o8, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= kStep; n -= kStep, s += 4 * kStep, d += 4 * kStep) {
-      const uint8x16x4_t vs = vld4q_u8(s);
-      const uint8x16_t alpha = vs.val[kAlpha];
-      // (a * o) >> 8 per pixel.
-      const uint8x8_t lo = vshrn_n_u16(vmull_u8(vget_low_u8(alpha), o8), 8);
-      const uint8x16_t w = vshrn_high_n_u16(lo, vmull_high_u8(alpha, vcombine_u8(o8, o8)), 8);
-      vst4q_u8(d, BlendPixels(vs, vld4q_u8(d), w));
-    }
-    PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
-  });
+  LaneRows<kStep>(
+      a,
+      [o8](const std::uint8_t* s, std::uint8_t* d) {
+        const uint8x16x4_t vs = vld4q_u8(s);
+        const uint8x16_t alpha = vs.val[kAlpha];
+        // (a * o) >> 8 per pixel.
+        const uint8x8_t lo = vshrn_n_u16(vmull_u8(vget_low_u8(alpha), o8), 8);
+        const uint8x16_t w = vshrn_high_n_u16(lo, vmull_high_u8(alpha, vcombine_u8(o8, o8)), 8);
+        vst4q_u8(d, BlendPixels(vs, vld4q_u8(d), w));
+      },
+      [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
 }
 
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
-  ForEachRow(a, [key](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= kStep; n -= kStep, s += 4 * kStep, d += 4 * kStep) {
-      uint8x16x4_t vs = vld4q_u8(s);
-      const uint8x16x4_t vd = vld4q_u8(d);
-      const uint8x16_t keep = KeyMask(vs, key);
-      // A keyed copy: the source's colour with alpha 0.
-      vs.val[kAlpha] = vdupq_n_u8(0);
-      for (int c = 0; c < 4; ++c) vs.val[c] = vbslq_u8(keep, vd.val[c], vs.val[c]);
-      vst4q_u8(d, vs);
-    }
-    PixelRun(s, d, n, [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
-  });
+  LaneRows<kStep>(
+      a,
+      [key](const std::uint8_t* s, std::uint8_t* d) {
+        uint8x16x4_t vs = vld4q_u8(s);
+        const uint8x16x4_t vd = vld4q_u8(d);
+        const uint8x16_t keep = KeyMask(vs, key);
+        // A keyed copy: the source's colour with alpha 0.
+        vs.val[kAlpha] = vdupq_n_u8(0);
+        for (int c = 0; c < 4; ++c) vs.val[c] = vbslq_u8(keep, vd.val[c], vs.val[c]);
+        vst4q_u8(d, vs);
+      },
+      [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
 }
 
 void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 {
   const uint8x16_t w = vdupq_n_u8(o);
-  ForEachRow(a, [w, key, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    for (; n >= kStep; n -= kStep, s += 4 * kStep, d += 4 * kStep) {
-      const uint8x16x4_t vs = vld4q_u8(s);
-      const uint8x16x4_t vd = vld4q_u8(d);
-      const uint8x16_t keep = KeyMask(vs, key);
-      uint8x16x4_t out = BlendPixels(vs, vd, w);
-      for (int c = 0; c < 3; ++c) out.val[c] = vbslq_u8(keep, vd.val[c], out.val[c]);
-      vst4q_u8(d, out);
-    }
-    PixelRun(s, d, n, [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
-  });
+  LaneRows<kStep>(
+      a,
+      [w, key](const std::uint8_t* s, std::uint8_t* d) {
+        const uint8x16x4_t vs = vld4q_u8(s);
+        const uint8x16x4_t vd = vld4q_u8(d);
+        const uint8x16_t keep = KeyMask(vs, key);
+        uint8x16x4_t out = BlendPixels(vs, vd, w);
+        for (int c = 0; c < 3; ++c) out.val[c] = vbslq_u8(keep, vd.val[c], out.val[c]);
+        vst4q_u8(d, out);
+      },
+      [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The channel formulas of the pixel kernels, written once and shared by the
 // scalar reference and the scalar tails of the SIMD versions, together with the
-// row walk every kernel follows.
+// walk every kernel follows.
 //
 // Conventions: a pixel is four bytes blue, green, red, alpha; read as a
 // little-endian 32-bit word it is 0xAARRGGBB. Products are unsigned and the
@@ -66,12 +66,15 @@ inline void BlendPixel(const std::uint8_t* s, std::uint8_t* d, std::uint32_t w)
   d[kRed] = BlendChannel(s[kRed], d[kRed], w);
 }
 
-// One pixel of each routine: s and d point at the source and destination pixel.
-inline void AlphaPixel(const std::uint8_t* s, std::uint8_t* d) { d[kAlpha] = s[kAlpha]; }
+// One pixel of each routine: s and d point at the source and destination
+// pixel. The two without parameters are function objects, which a walk that
+// is handed one inlines (a function's address handed down a walk may stay a
+// call).
+inline constexpr auto AlphaPixel = [](const std::uint8_t* s, std::uint8_t* d) { d[kAlpha] = s[kAlpha]; };
 
 inline void OpacityPixel(const std::uint8_t* s, std::uint8_t* d, std::uint8_t o) { BlendPixel(s, d, o); }
 
-inline void MaskedPixel(const std::uint8_t* s, std::uint8_t* d) { BlendPixel(s, d, s[kAlpha]); }
+inline constexpr auto MaskedPixel = [](const std::uint8_t* s, std::uint8_t* d) { BlendPixel(s, d, s[kAlpha]); };
 
 inline void MaskedOpacityPixel(const std::uint8_t* s, std::uint8_t* d, std::uint8_t o)
 {
@@ -88,6 +91,10 @@ inline void TransparentOpacityPixel(const std::uint8_t* s, std::uint8_t* d, std:
 {
   if (!IsKey(LoadPixel(s), key)) BlendPixel(s, d, o);
 }
+
+// The walk every kernel follows, written once: the rows (ForEachRow), the
+// lanes of a SIMD set (LaneRows) and the pixels one by one (PixelRun, the
+// scalar reference's whole row and every SIMD set's tail).
 
 // Applies pixel(s, d) to n pixels from s and d onwards.
 template <class Pixel>
@@ -122,56 +129,53 @@ inline TRowOrder InAddressOrder(const TBlitArgs& a)
   return o;
 }
 
-// Calls row(src, dst, count, srcNext, dstNext) for every row, in the order of
-// their addresses; srcNext and dstNext lead to the next row, and are 0 on the
-// last row, so that no address outside the rows is ever formed.
+// Calls row(src, dst, count) for every row, in the order of their addresses;
+// after the last row nothing moves, so no address outside the rows is ever
+// formed.
 template <class Row>
 inline void ForEachRow(const TBlitArgs& a, Row row)
 {
-  TRowOrder o = InAddressOrder(a);
+  // Locals: the stores of a row may alias the arguments for all the compiler knows.
+  const TRowOrder o = InAddressOrder(a);
+  const std::uint8_t* s = o.Src;
+  std::uint8_t* d = o.Dst;
+  const std::int32_t count = a.Count, rows = a.Rows;
   for (std::int32_t r = 1;; ++r) {
-    const bool last = r >= a.Rows;
-    if constexpr (std::is_invocable_v<Row, const std::uint8_t*, std::uint8_t*, std::int32_t>)
-      row(o.Src, o.Dst, a.Count);
-    else
-      row(o.Src, o.Dst, a.Count, last ? 0 : o.SrcStep, last ? 0 : o.DstStep);
-    if (last) break;
-    o.Src += o.SrcStep;
-    o.Dst += o.DstStep;
+    row(s, d, count);
+    if (r >= rows) break;
+    s += o.SrcStep;
+    d += o.DstStep;
   }
 }
 
-// Each turn of a SIMD walk may also prefetch the cache line one row further
-// on, in source and destination. With the rows in address order the hardware
-// prefetchers keep pace while a region's whole rows sit in the caches, and a
-// prefetch of each line would only cost; it pays for a region of this many
-// pixels or more (4 MiB a surface, 8 MiB for source and destination, beyond
-// the second-level caches) and for a region that is a part of a wider
-// destination (a sprite drawn into a back buffer): its rows are short
-// runs apart from each other, in memory that other drawing has pushed out of
-// the near caches.
-inline constexpr std::int64_t kPrefetchPixels = std::int64_t{1} << 20;
-
-inline bool Prefetches(const TBlitArgs& a)
+// The scalar walk: pixel(s, d) over every pixel of every row.
+template <class Pixel>
+inline void PixelRows(const TBlitArgs& a, Pixel pixel)
 {
-  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
-  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
+  ForEachRow(a, [pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) { PixelRun(s, d, n, pixel); });
 }
 
-// The walk of a SIMD set whose step(s, d) works Lanes pixels: one cache line
-// of 64 bytes a turn, then steps while whole ones fit, then pixel(s, d) for
-// the rest of the row.
-template <int Lanes, bool Prefetch, class Step, class Pixel>
+// The SIMD walk: on each row step(s, d) works Lanes pixels, one cache line of
+// 64 bytes a turn, then steps while whole ones fit, and pixel(s, d) the last
+// ones, fewer than Lanes. With Prefetch each turn first asks for the cache
+// line one row further on, in source and destination; the last row asks for
+// its own lines, so that no address past the rows is formed.
+template <std::int32_t Lanes, bool Prefetch = false, class Step, class Pixel>
 inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel)
 {
   constexpr std::int32_t kLine = 16;  // pixels per cache line
   static_assert(kLine % Lanes == 0);
-  ForEachRow(a, [&step, &pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n, std::ptrdiff_t srcNext,
-                                std::ptrdiff_t dstNext) {
+  const TRowOrder o = InAddressOrder(a);
+  // The last row's first pixels: from there each pointer asks for its own row.
+  const std::uint8_t* lastSrc = o.Src + (a.Rows - 1) * o.SrcStep;
+  const std::uint8_t* lastDst = o.Dst + (a.Rows - 1) * o.DstStep;
+  const std::ptrdiff_t nextSrc = o.SrcStep, nextDst = o.DstStep;
+  ForEachRow(a, [=](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
+    const std::ptrdiff_t aheadSrc = s == lastSrc ? 0 : nextSrc, aheadDst = d == lastDst ? 0 : nextDst;
     for (; n >= kLine; n -= kLine, s += 4 * kLine, d += 4 * kLine) {
       if constexpr (Prefetch) {
-        __builtin_prefetch(s + srcNext);
-        __builtin_prefetch(d + dstNext);
+        __builtin_prefetch(s + aheadSrc);
+        __builtin_prefetch(d + aheadDst);
       }
       for (std::int32_t k = 0; k < kLine; k += Lanes) step(s + 4 * k, d + 4 * k);
     }
@@ -180,8 +184,26 @@ inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel)
   });
 }
 
-template <int Lanes, class Step, class Pixel>
-inline void RowsOf(const TBlitArgs& a, Step step, Pixel pixel)
+// Each turn of a SIMD walk may also prefetch the cache line one row further
+// on, in source and destination. With the rows in address order the hardware
+// prefetchers keep pace while a region's whole rows sit in the caches, and a
+// prefetch of each line would only cost; it pays for a region of this many
+// pixels or more (4 MiB a surface, 8 MiB for source and destination, beyond
+// the second-level caches) and for a region that is a part of a wider
+// destination (a sprite drawn into a back buffer): its rows are short runs
+// apart from each other, in memory that other drawing has pushed out of the
+// near caches.
+inline constexpr std::int64_t kPrefetchPixels = std::int64_t{1} << 20;
+
+inline bool Prefetches(const TBlitArgs& a)
+{
+  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
+  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
+}
+
+// The walk of every SIMD set: LaneRows, prefetching where Prefetches says.
+template <std::int32_t Lanes, class Step, class Pixel>
+inline void SimdRows(const TBlitArgs& a, Step step, Pixel pixel)
 {
   if (Prefetches(a))
     LaneRows<Lanes, true>(a, step, pixel);

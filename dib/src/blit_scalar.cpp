@@ -12,42 +12,28 @@ void CopyRows(const TBlitArgs& a)
 
 namespace {
 
-void Alpha(const TBlitArgs& a)
-{
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) { PixelRun(s, d, n, AlphaPixel); });
-}
+void Alpha(const TBlitArgs& a) { PixelRows(a, AlphaPixel); }
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
-  ForEachRow(a, [o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
-  });
+  PixelRows(a, [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
 }
 
-void Masked(const TBlitArgs& a)
-{
-  ForEachRow(a, [](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) { PixelRun(s, d, n, MaskedPixel); });
-}
+void Masked(const TBlitArgs& a) { PixelRows(a, MaskedPixel); }
 
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 {
-  ForEachRow(a, [o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    PixelRun(s, d, n, [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
-  });
+  PixelRows(a, [o](const std::uint8_t* ps, std::uint8_t* pd) { MaskedOpacityPixel(ps, pd, o); });
 }
 
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
-  ForEachRow(a, [key](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    PixelRun(s, d, n, [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
-  });
+  PixelRows(a, [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
 }
 
 void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 {
-  ForEachRow(a, [key, o](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
-    PixelRun(s, d, n, [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
-  });
+  PixelRows(a, [key, o](const std::uint8_t* ps, std::uint8_t* pd) { TransparentOpacityPixel(ps, pd, key, o); });
 }
 
 }  // namespace

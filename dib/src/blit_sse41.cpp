@@ -1,8 +1,8 @@
 // SSSE3 and SSE4.1 kernels (the x86-64-v2 level): four pixels a step, four
-// steps a turn (blit_pixel.h), the remaining pixels of a row by the scalar
-// formulas. Loads and
-// stores are unaligned and never reach past a row's end. This file is compiled
-// for SSE4.1 and its set is handed out only after the processor reported it.
+// steps a turn (SimdRows, blit_pixel.h), the remaining pixels of a row by the
+// scalar formulas. Loads and stores are unaligned and never reach past a
+// row's end. This file is compiled for SSE4.1 and its set is handed out only
+// after the processor reported it.
 //
 // The blends run on pmaddubsw, as the AVX2 kernels do, on half the width: the
 // unsigned side is the pixels, source and destination bytes interleaved; the
@@ -86,7 +86,7 @@ inline __m128i BlendPerPixel(__m128i s, __m128i d, __m128i w)
 void Alpha(const TBlitArgs& a)
 {
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
-  RowsOf<4>(
+  SimdRows<4>(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, _mm_blendv_epi8(Load(d), Load(s), alpha)); },
       AlphaPixel);
 }
@@ -95,7 +95,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m128i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    RowsOf<4>(
+    SimdRows<4>(
         a,
         [w](const std::uint8_t* s, std::uint8_t* d) {
           const __m128i vs = Load(s), vd = Load(d);
@@ -110,7 +110,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 
 void Masked(const TBlitArgs& a)
 {
-  RowsOf<4>(
+  SimdRows<4>(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s);
@@ -124,7 +124,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
   // o in the upper 16-bit lane of each pixel, whose lower byte is red and upper alpha.
   const __m128i o16 = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(o) << 16));
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
-  RowsOf<4>(
+  SimdRows<4>(
       a,
       [o16, alpha](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s);
@@ -138,7 +138,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
-  RowsOf<4>(
+  SimdRows<4>(
       a,
       [key24](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i copied = _mm_and_si128(Load(s), ColourBits());
@@ -153,7 +153,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
   const __m128i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    RowsOf<4>(
+    SimdRows<4>(
         a,
         [key24, w](const std::uint8_t* s, std::uint8_t* d) {
           const __m128i vs = Load(s);

@@ -28,8 +28,9 @@ inline __m256i WholeLanes(__m256i x)
   return _mm256_srai_epi32(_mm256_add_epi32(x, correction), 8);
 }
 
-void RunAvx2(const TRenderArgs& a)
+void RunAvx2(const TRenderArgs& args)
 {
+  const TRenderArgs a = args;
   const __m256i flip = _mm256_set1_epi32(static_cast<int>(0x80000000u));
   const __m256i reachU = _mm256_set1_epi32(static_cast<int>(a.ReachU - 1));
   const __m256i reachV = _mm256_set1_epi32(static_cast<int>(a.ReachV - 1));
@@ -44,9 +45,7 @@ void RunAvx2(const TRenderArgs& a)
   const __m256i vx8 = _mm256_set1_epi32(static_cast<int>(8 * a.Vx));
   const auto* centre = reinterpret_cast<const int*>(a.Centre);
 
-  std::uint32_t* out = a.Dst;
-  std::uint32_t rowU = a.RowU, rowV = a.RowV;
-  for (std::uint32_t r = 0; r < a.Height; ++r, rowU += a.Uy, rowV += a.Vy) {
+  WalkRows(a, [&](std::uint32_t* out, std::uint32_t rowU, std::uint32_t rowV) {
     // Lane i holds U and V of column c + i.
     __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(rowU)), _mm256_mullo_epi32(lane, ux));
     __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(rowV)), _mm256_mullo_epi32(lane, vx));
@@ -59,9 +58,8 @@ void RunAvx2(const TRenderArgs& a)
       u = _mm256_add_epi32(u, ux8);
       v = _mm256_add_epi32(v, vx8);
     }
-    std::uint32_t su = rowU + c * a.Ux, sv = rowV + c * a.Vx;
-    for (; c < a.Width; ++c, su += a.Ux, sv += a.Vx) *out++ = Sample(a, su, sv);
-  }
+    return c;
+  });
 }
 
 }  // namespace

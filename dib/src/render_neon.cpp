@@ -28,8 +28,9 @@ inline int32x4_t WholeLanes(uint32x4_t x)
   return vshrq_n_s32(vaddq_s32(sx, correction), 8);
 }
 
-void RunNeon(const TRenderArgs& a)
+void RunNeon(const TRenderArgs& args)
 {
+  const TRenderArgs a = args;
   const uint32x4_t reachU = vdupq_n_u32(a.ReachU - 1);
   const uint32x4_t reachV = vdupq_n_u32(a.ReachV - 1);
   const uint32x4_t spanU = vdupq_n_u32(2 * a.ReachU - 1);
@@ -42,9 +43,7 @@ void RunNeon(const TRenderArgs& a)
   const uint32x4_t vx4 = vdupq_n_u32(4 * a.Vx);
   const std::uint32_t* centre = a.Centre;
 
-  std::uint32_t* out = a.Dst;
-  std::uint32_t rowU = a.RowU, rowV = a.RowV;
-  for (std::uint32_t r = 0; r < a.Height; ++r, rowU += a.Uy, rowV += a.Vy) {
+  WalkRows(a, [&](std::uint32_t* out, std::uint32_t rowU, std::uint32_t rowV) {
     // Lane i holds U and V of column c + i.
     uint32x4_t u = vmlaq_n_u32(vdupq_n_u32(rowU), lane, a.Ux);
     uint32x4_t v = vmlaq_n_u32(vdupq_n_u32(rowV), lane, a.Vx);
@@ -63,9 +62,8 @@ void RunNeon(const TRenderArgs& a)
       u = vaddq_u32(u, ux4);
       v = vaddq_u32(v, vx4);
     }
-    std::uint32_t su = rowU + c * a.Ux, sv = rowV + c * a.Vx;
-    for (; c < a.Width; ++c, su += a.Ux, sv += a.Vx) *out++ = Sample(a, su, sv);
-  }
+    return c;
+  });
 }
 
 }  // namespace

@@ -50,29 +50,25 @@ inline bool InsideRun(std::int32_t start, std::int32_t step, std::uint32_t reach
   return true;
 }
 
-// Every destination row: the outside value, inside(a, out, n, u, v) over the
-// run of n columns whose first has U = u and V = v, the outside value.
+// Every destination row (WalkRows): the outside value, inside(a, out, n, u, v)
+// over the run of n columns whose first has U = u and V = v, the outside
+// value; a row whose sums would wrap takes the scalar rule.
 template <class Inside>
 void RunByInsideRuns(const TRenderArgs& args, Inside inside)
 {
-  // A local copy, which the stores to Dst cannot alias.
   const TRenderArgs a = args;
-  std::uint32_t* out = a.Dst;
-  std::uint32_t rowU = a.RowU, rowV = a.RowV;
-  for (std::uint32_t r = 0; r < a.Height; ++r, rowU += a.Uy, rowV += a.Vy, out += a.Width) {
+  WalkRows(a, [&a, &inside](std::uint32_t* out, std::uint32_t rowU, std::uint32_t rowV) -> std::uint32_t {
     std::int64_t uLo, uHi, vLo, vHi;
     if (!InsideRun(static_cast<std::int32_t>(rowU), static_cast<std::int32_t>(a.Ux), a.ReachU, a.Width, uLo, uHi) ||
-        !InsideRun(static_cast<std::int32_t>(rowV), static_cast<std::int32_t>(a.Vx), a.ReachV, a.Width, vLo, vHi)) {
-      std::uint32_t u = rowU, v = rowV;
-      for (std::uint32_t c = 0; c < a.Width; ++c, u += a.Ux, v += a.Vx) out[c] = Sample(a, u, v);
-      continue;
-    }
+        !InsideRun(static_cast<std::int32_t>(rowV), static_cast<std::int32_t>(a.Vx), a.ReachV, a.Width, vLo, vHi))
+      return 0;  // the scalar rule, pixel by pixel
     const auto lo = static_cast<std::uint32_t>(std::max(uLo, vLo));
     const auto hi = static_cast<std::uint32_t>(std::max(std::min(uHi, vHi), std::int64_t{lo}));
     std::fill(out, out + lo, a.Outside);
     inside(a, out + lo, hi - lo, rowU + lo * a.Ux, rowV + lo * a.Vx);
     std::fill(out + hi, out + a.Width, a.Outside);
-  }
+    return a.Width;
+  });
 }
 
 }  // namespace

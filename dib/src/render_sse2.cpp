@@ -51,7 +51,7 @@ void InsideColumns(const TRenderArgs& a, std::uint32_t* out, std::uint32_t n, st
       vv = _mm_add_epi32(vv, vx4);
     }
   }
-  for (u += c * a.Ux, v += c * a.Vx; c < n; ++c, u += a.Ux, v += a.Vx) *out++ = Sample(a, u, v);
+  SampleColumns(a, out, n - c, u + c * a.Ux, v + c * a.Vx);
 }
 
 void RunSse2(const TRenderArgs& a) { RunByInsideRuns(a, InsideColumns); }

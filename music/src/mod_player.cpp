@@ -40,7 +40,7 @@ bool TModPlayer::IsPlaying() { return (ModPlug_IsPlaying(FPlugHandle) & 0xFF) !=
 void TModPlayer::Load(const std::string& fileName)
 {
   if (IsPlaying()) ModPlug_Stop(FPlugHandle);
-  ModPlug_Load(FPlugHandle, fileName.c_str());
+  FLoaded = (ModPlug_Load(FPlugHandle, fileName.c_str()) & 0xFF) != 0;
   SetPosition(0);
   FFileName = fileName;
 }

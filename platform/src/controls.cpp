@@ -114,7 +114,7 @@ void TTimer::FireDueTimers()
 std::uint32_t TTimer::TimeToNextTimer()
 {
   const std::uint32_t now = GetTickCount();
-  std::uint32_t next = kNoTimerDue;
+  std::uint32_t next = kWaitForever;
   for (const TTimer* t : Timers()) {
     if (!t->Enabled || t->Interval == 0) continue;
     const std::uint32_t elapsed = now - t->last_;

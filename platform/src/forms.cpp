@@ -4,8 +4,11 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "native.h"
+#include "platform/codecs.h"
 #include "platform/embedded.h"
 #include "platform/sysutils.h"
 
@@ -14,6 +17,37 @@ namespace platform {
 TApplication* Application = nullptr;
 
 void UseHeadlessMode() { native::UseHeadless(); }
+
+void SetWindowPresentation(std::int32_t scale, bool fullscreen)
+{
+  native::SetPresentation(native::TPresentation{scale, fullscreen});
+}
+
+namespace {
+
+// SDL gives a window one icon, which the desktop scales for its taskbar and
+// task switcher: the large picture embedded as WINDOWICON when there is one
+// (the application's own icon is 32 x 32, blurred when enlarged). False when
+// there is none or it cannot be read.
+bool SetDesktopIcon(HWND window)
+{
+  const auto file = FindEmbedded("WINDOWICON");
+  if (file.empty()) return false;
+  try {
+    const codecs::TDibImage image = codecs::DecodePng({file.data(), file.size()});
+    std::vector<std::uint32_t> pixels(std::size_t(image.Width) * image.Height);
+    const auto stride = static_cast<std::size_t>(image.Stride());
+    for (std::int32_t y = 0; y < image.Height; ++y)
+      std::memcpy(&pixels[std::size_t(y) * image.Width], image.Bits.data() + (image.Height - 1 - y) * stride,
+                  std::size_t(image.Width) * 4);
+    native::SetWindowIcon(window, image.Width, image.Height, pixels.data());
+    return true;
+  } catch (const codecs::ECodecError&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 TForm::TForm(TComponent* owner, const TClass& cls) : TWinControl(owner, cls) {}
 
@@ -39,8 +73,9 @@ HWND TForm::CreateWnd()
   params.Left = Left();
   params.Top = Top();
   params.Caption = Caption;
+  if (Application) params.Title = Application->Title;
   HWND window = native::CreateTopLevel(params);
-  if (Application && !Application->Icon.Empty())
+  if (!SetDesktopIcon(window) && Application && !Application->Icon.Empty())
     native::SetWindowIcon(window, Application->Icon.Width(), Application->Icon.Height(),
                           Application->Icon.Pixels().data());
   return window;
@@ -220,7 +255,7 @@ void TApplication::HandleMessage()
       TTimer::FireDueTimers();
       return;
     }
-    if (native::WaitEvent(event, untilTimer == TTimer::kNoTimerDue ? native::kWaitForever : untilTimer)) {
+    if (native::WaitEvent(event, untilTimer)) {
       Dispatch(event);
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -26,6 +27,14 @@ DWORD GetTickCount()
 }
 
 void SetTickSource(TTickSource source) { tickSource.store(source); }
+
+void SleepFor(DWORD milliseconds)
+{
+  if (tickSource.load(std::memory_order_relaxed))
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 void SetLastError(DWORD error) { lastError = error; }
 

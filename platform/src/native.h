@@ -22,9 +22,24 @@ struct TWindowParams {
   std::int32_t Left = 0;
   std::int32_t Top = 0;
   std::string Caption;
+  // What the desktop shows for the window (taskbar, window lists); the
+  // caption when empty.
+  std::string Title;
 };
 
-// Hidden until ShowWindow. Throws Exception when no window can be opened.
+// How top-level windows show their client area: every pixel a Scale x Scale
+// block (nearest neighbour), or, with Fullscreen, the whole screen black with
+// the client area centred at the largest integer scale that fits. The frame
+// that contexts draw into keeps the client size either way.
+struct TPresentation {
+  std::int32_t Scale = 1;
+  bool Fullscreen = false;
+};
+void SetPresentation(const TPresentation& presentation);
+
+// Hidden until ShowWindow. Throws Exception, naming the cause, when no window
+// can be opened or when its pixels cannot be had in any way (no window
+// surface of a usable format and no renderer).
 HWND CreateTopLevel(const TWindowParams& params);
 HWND CreateChild(HWND parent);
 void DestroyWindow(HWND window);
@@ -45,10 +60,9 @@ struct TEvent {
 };
 
 bool PollEvent(TEvent& event);
-inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
 // Waits for the next event for at most timeout milliseconds of the tick
-// count; false when the time ran out first. With the video subsystem closed
-// the event is Quit.
+// count (kWaitForever: no limit); false when the time ran out first. With the
+// video subsystem closed the event is Quit.
 bool WaitEvent(TEvent& event, std::uint32_t timeout);
 void PostQuit();
 

@@ -130,6 +130,46 @@ TEST(MainWindow, FrameWaitsTwentyFiveMilliseconds)
   EXPECT_EQ(firstDraw, 1025u);
 }
 
+// The low-power wait sleeps instead of polling and keeps the pacing: on the
+// clock that moves on with every read, idle calls that come at different
+// moments after a frame (messages take time between them) start every frame
+// at the same tick as the polling wait does, and the pictures are the same.
+TEST(MainWindow, LowPowerWaitKeepsTheFramesAndTheirTimes)
+{
+  struct TRun {
+    std::vector<platform::DWORD> Starts;
+    app::THeadlessResult Picture;
+  };
+  const auto run = [](bool lowPower) {
+    fakeplug::Reset();
+    THeadlessSession session(1000);
+    TForm1& f = session.Form();
+    f.LowPower = lowPower;
+    TRun r;
+    bool waiting = false;
+    f.BackBuffer->OnChange = [&](dib::TAbstractSuperDIB*) {
+      if (waiting) r.Starts.push_back(advancingTicks);
+      waiting = false;
+    };
+    advancingTicks = 1000;
+    platform::SetTickSource(&AdvancingClock);
+    for (const platform::DWORD gap : {0u, 3u, 24u, 25u, 40u, 11u}) {
+      advancingTicks += gap;
+      waiting = true;
+      platform::Application->RunIdleHandler();
+    }
+    r.Picture = session.Capture();
+    return r;
+  };
+  const TRun polling = run(false);
+  const TRun lowPower = run(true);
+  ASSERT_EQ(polling.Starts.size(), 6u);
+  EXPECT_EQ(polling.Starts.front(), 1025u);
+  EXPECT_EQ(lowPower.Starts, polling.Starts);
+  EXPECT_EQ(lowPower.Picture.BackRgba, polling.Picture.BackRgba);
+  EXPECT_EQ(lowPower.Picture.WindowRgb, polling.Picture.WindowRgb);
+}
+
 // A pass that handles a message ends there; only a pass that finds the queue
 // empty runs the idle step, and so a frame.
 TEST(MainWindow, HandledMessageEndsThePass)

@@ -1,23 +1,17 @@
-// Reading the committed artwork and its little-endian fields.
+// The committed artwork's little-endian fields (the files come from
+// tests/support).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+
+#include "support/files.h"
 
 namespace assets_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes ReadFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline Bytes Asset(const std::string& name) { return ReadFile(std::string(ORBITS_SOURCE_DIR) + "/assets/" + name); }
+using test_support::Asset;
+using test_support::Bytes;
+using test_support::ReadFile;
 
 inline std::uint32_t Le(const Bytes& b, std::size_t at, int n)
 {

@@ -1,37 +1,16 @@
 // The desktop icons: true colour with alpha at every size, and the same
 // drawing as the program's 4-bit icon.
-#include <png.h>
-
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "asset_support.h"
 #include "platform/codecs.h"
+#include "support/png_reading.h"
 
 using namespace assets_test;
 
 namespace {
-
-struct TRgbaPicture {
-  int Width = 0, Height = 0;
-  Bytes Pixels;  // red, green, blue, alpha; rows top first
-  std::uint8_t Alpha(int x, int y) const { return Pixels[(static_cast<std::size_t>(y) * Width + x) * 4 + 3]; }
-};
-
-TRgbaPicture DecodePng(const Bytes& file)
-{
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  TRgbaPicture out;
-  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return out;
-  png.format = PNG_FORMAT_RGBA;
-  out.Pixels.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, out.Pixels.data(), 0, nullptr)) return {};
-  out.Width = static_cast<int>(png.width), out.Height = static_cast<int>(png.height);
-  return out;
-}
 
 TEST(DesktopIcons, TrueColourWithAlphaAtEverySize)
 {
@@ -44,7 +23,7 @@ TEST(DesktopIcons, TrueColourWithAlphaAtEverySize)
     EXPECT_EQ(std::string(file.begin() + 12, file.begin() + 16), "IHDR");
     EXPECT_EQ(file[24], 8);
     EXPECT_EQ(file[25], 6);
-    const TRgbaPicture picture = DecodePng(file);
+    const test_support::TPngPicture picture = test_support::ReadPng(file, true);
     ASSERT_EQ(picture.Width, size);
     ASSERT_EQ(picture.Height, size);
     for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
@@ -61,7 +40,7 @@ TEST(DesktopIcons, TrueColourWithAlphaAtEverySize)
 TEST(DesktopIcons, SameShapeAsTheProgramIcon)
 {
   const auto icon = platform::codecs::DecodeIcon(Asset("orbits.ico"));
-  const TRgbaPicture picture = DecodePng(Asset("icons/orbits-32.png"));
+  const test_support::TPngPicture picture = test_support::ReadPng(Asset("icons/orbits-32.png"), true);
   ASSERT_EQ(icon.TransparentMask.size(), 1024u);
   ASSERT_EQ(picture.Width, 32);
   // The icon's mask rows are stored bottom-up.

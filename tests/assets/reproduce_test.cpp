@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,8 +27,7 @@ TEST(Artwork, GeneratorReproducesTheCommittedFiles)
 {
   const auto dir = std::filesystem::temp_directory_path() / ("artgen_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  const std::string command =
-      std::string(ORBITS_TOOL_LAUNCHER) + " " + ORBITS_ARTGEN + " " + dir.string() + " >/dev/null";
+  const std::string command = std::string(ORBITS_LAUNCHER) + " " + ORBITS_ARTGEN + " " + dir.string() + " >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::vector<const char*> names(std::begin(kAssets), std::end(kAssets));
   names.insert(names.end(), std::begin(kIcons), std::end(kIcons));
@@ -46,12 +46,17 @@ TEST(Artwork, AssetLibraryEmbedsTheFiles)
 {
   std::size_t count = 0;
   const platform::EmbeddedFile* files = platform::EmbeddedFiles(count);
-  ASSERT_EQ(count, 4u);
-  for (const char* name : kAssets) {
+  // Each file under the name it is embedded as: the artwork under its own,
+  // the icon under its resource name, the large desktop icon as the windows'.
+  const std::pair<const char*, const char*> kEmbedded[] = {{"background.jpg", "background.jpg"},
+                                                           {"bubble.bmp", "bubble.bmp"},
+                                                           {"logo.bmp", "logo.bmp"},
+                                                           {"orbits.ico", "MAINICON"},
+                                                           {"icons/orbits-128.png", "WINDOWICON"}};
+  ASSERT_EQ(count, std::size(kEmbedded));
+  for (const auto& [name, embedded] : kEmbedded) {
     SCOPED_TRACE(name);
     const Bytes committed = Asset(name);
-    // The icon is embedded under its resource name.
-    const std::string_view embedded = std::string_view(name) == "orbits.ico" ? "MAINICON" : name;
     bool found = false;
     for (std::size_t i = 0; i < count; ++i)
       if (std::string_view(files[i].Name) == embedded) {

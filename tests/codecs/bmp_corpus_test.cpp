@@ -32,7 +32,7 @@ TEST(BmpCorpus, GoodFilesMatchTheirReferencePixels)
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const Bytes file = ReadFile(std::string(ORBITS_BMPSUITE_DIR) + "/g/" + name + ".bmp");
-    const RgbPicture ref = ReadPng(std::string(ORBITS_BMPSUITE_DIR) + "/ref/" + name + ".png");
+    const TPngPicture ref = ReadPng(std::string(ORBITS_BMPSUITE_DIR) + "/ref/" + name + ".png");
     ASSERT_GT(ref.Width, 0);
     platform::codecs::TDibImage image;
     ASSERT_NO_THROW(image = DecodeBmp(file));

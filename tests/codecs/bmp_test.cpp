@@ -115,7 +115,7 @@ TEST(Bmp, IndicesBeyondTheColourTableShowBlack)
 
 TEST(Bmp, DamagedFilesAreRefused)
 {
-  const Bytes good = ReadFile(Asset("bubble.bmp"));
+  const Bytes good = Asset("bubble.bmp");
   ASSERT_EQ(good.size(), 12342u);
   struct Case {
     const char* Name;
@@ -147,7 +147,7 @@ TEST(Bmp, DamagedFilesAreRefused)
 
 TEST(Bmp, MissingPaddingOfTheLastRowIsAccepted)
 {
-  Bytes file = ReadFile(Asset("logo.bmp"));
+  Bytes file = Asset("logo.bmp");
   file.resize(file.size() - 2);
   const TDibImage image = DecodeBmp(file);
   EXPECT_EQ(image.Width, 178);

@@ -15,8 +15,8 @@ namespace {
 
 int RunTool(const std::string& args, const std::string& errFile)
 {
-  const int status = std::system(
-      (std::string(ORBITS_TOOL_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" + errFile).c_str());
+  const int status =
+      std::system((std::string(ORBITS_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" + errFile).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -43,8 +43,8 @@ TEST_F(DecodePicture, WritesRgbaPngs)
                {"orbits.ico", 32, 32, 349}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Asset);
-    ASSERT_EQ(RunTool(Asset(c.Asset) + " " + Path("out.png"), Path("err.txt")), 0);
-    const RgbPicture png = ReadPng(Path("out.png"), true);
+    ASSERT_EQ(RunTool(AssetPath(c.Asset) + " " + Path("out.png"), Path("err.txt")), 0);
+    const TPngPicture png = ReadPng(Path("out.png"), true);
     ASSERT_EQ(png.Width, c.Width);
     ASSERT_EQ(png.Height, c.Height);
     int transparent = 0;
@@ -55,8 +55,8 @@ TEST_F(DecodePicture, WritesRgbaPngs)
     EXPECT_EQ(transparent, c.Transparent);
   }
   // The logo's palette is resolved: its bottom-left pixel is yellow.
-  ASSERT_EQ(RunTool(Asset("logo.bmp") + " " + Path("logo.png"), Path("err.txt")), 0);
-  const RgbPicture logo = ReadPng(Path("logo.png"), true);
+  ASSERT_EQ(RunTool(AssetPath("logo.bmp") + " " + Path("logo.png"), Path("err.txt")), 0);
+  const TPngPicture logo = ReadPng(Path("logo.png"), true);
   const std::uint8_t* bottomLeft = &logo.Pixels[static_cast<std::size_t>(40) * 178 * 4];
   EXPECT_EQ(bottomLeft[0], 255);
   EXPECT_EQ(bottomLeft[1], 255);
@@ -65,7 +65,7 @@ TEST_F(DecodePicture, WritesRgbaPngs)
 
 TEST_F(DecodePicture, RefusedFileExitsWithStatusOne)
 {
-  const Bytes jpeg = ReadFile(Asset("background.jpg"));
+  const Bytes jpeg = Asset("background.jpg");
   std::ofstream(Path("cut.jpg"), std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), 5000);
   std::ofstream(Path("text.txt")) << "not a picture\n";
   for (const char* name : {"cut.jpg", "text.txt", "missing.bmp"}) {

@@ -52,7 +52,7 @@ TEST(Icon, MaskBecomesAlphaAndTransparentMask)
 
 TEST(Icon, DamagedFilesAreRefused)
 {
-  const Bytes good = ReadFile(Asset("orbits.ico"));
+  const Bytes good = Asset("orbits.ico");
   std::vector<Bytes> cases;
   for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{21}, std::size_t{22 + 39},
                         std::size_t{22 + 40 + 64 + 100}, good.size() - 1})
@@ -77,13 +77,48 @@ TEST(Icon, DamagedFilesAreRefused)
   }
 }
 
+// An 8 x 1 icon of 4-bit indices into a table of three colours, every pixel
+// index `index`.
+Bytes FourBitIcon(std::uint8_t index)
+{
+  const std::uint32_t imageSize = 40 + 3 * 4 + 4 + 4;  // header, colours, one colour row, one mask row
+  Bytes file = {0, 0, 1, 0, 1, 0,                      // directory: an icon, one image
+                8, 1, 3, 0, 1, 0, 4, 0};               // entry: 8 x 1, three colours, 4 bits
+  for (std::uint32_t v : {imageSize, 22u})
+    for (int k = 0; k < 4; ++k) file.push_back(std::uint8_t(v >> (8 * k)));
+  const Bytes header = {40, 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0,  // size, width, height of colour and mask
+                        1,  0, 4, 0, 0, 0, 0, 0};             // planes, bits, no compression
+  file.insert(file.end(), header.begin(), header.end());
+  file.resize(file.size() + 12, 0);                   // image size, resolution
+  file.insert(file.end(), {3, 0, 0, 0, 0, 0, 0, 0});  // colours used: 3, important: 0
+  file.insert(file.end(), {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0});
+  const std::uint8_t two = static_cast<std::uint8_t>(index << 4 | index);
+  file.insert(file.end(), {two, two, two, two, /* mask */ 0, 0, 0, 0});
+  return file;
+}
+
+// The last entry of the colour table is the last index a pixel may hold.
+TEST(Icon, ColourIndicesStayInsideTheTable)
+{
+  const auto image = DecodeIcon(FourBitIcon(2));
+  ASSERT_EQ(image.Width, 8);
+  ASSERT_EQ(image.Height, 1);
+  EXPECT_EQ(image.Bits[0], 70);
+  EXPECT_EQ(image.Bits[1], 80);
+  EXPECT_EQ(image.Bits[2], 90);
+  for (const std::uint8_t outside : {3, 15}) {
+    SCOPED_TRACE(int(outside));
+    EXPECT_THROW(DecodeIcon(FourBitIcon(outside)), ECodecError);
+  }
+}
+
 TEST(Sniff, TellsKindsByContent)
 {
   using platform::codecs::SniffPicture;
   using platform::codecs::TPictureKind;
-  EXPECT_EQ(SniffPicture(ReadFile(Asset("bubble.bmp"))), TPictureKind::Bmp);
-  EXPECT_EQ(SniffPicture(ReadFile(Asset("background.jpg"))), TPictureKind::Jpeg);
-  EXPECT_EQ(SniffPicture(ReadFile(Asset("orbits.ico"))), TPictureKind::Icon);
+  EXPECT_EQ(SniffPicture(Asset("bubble.bmp")), TPictureKind::Bmp);
+  EXPECT_EQ(SniffPicture(Asset("background.jpg")), TPictureKind::Jpeg);
+  EXPECT_EQ(SniffPicture(Asset("orbits.ico")), TPictureKind::Icon);
   const Bytes cases[] = {{}, {'B'}, {0xFF, 0xD8}, {0, 0, 1, 0, 0, 0}, {0, 0, 2, 0, 1, 0}, {'G', 'I', 'F', '8'}};
   for (const Bytes& c : cases) EXPECT_EQ(SniffPicture(c), TPictureKind::Unknown);
 }

@@ -24,7 +24,7 @@ std::size_t FindMarker(const Bytes& file, std::uint8_t code)
 
 TEST(Jpeg, BackgroundDecodes)
 {
-  const auto image = DecodeJpeg(ReadFile(Asset("background.jpg")));
+  const auto image = DecodeJpeg(Asset("background.jpg"));
   EXPECT_EQ(image.Width, 600);
   EXPECT_EQ(image.Height, 450);
   EXPECT_EQ(image.BitCount, 24);
@@ -33,7 +33,7 @@ TEST(Jpeg, BackgroundDecodes)
 
 TEST(Jpeg, TruncatedFilesAreRefused)
 {
-  const Bytes good = ReadFile(Asset("background.jpg"));
+  const Bytes good = Asset("background.jpg");
   for (std::size_t n : {std::size_t{0}, std::size_t{2}, std::size_t{3}, std::size_t{20}, std::size_t{200},
                         good.size() / 3, good.size() / 2, good.size() - 2000, good.size() - 2}) {
     SCOPED_TRACE(n);
@@ -43,7 +43,7 @@ TEST(Jpeg, TruncatedFilesAreRefused)
 
 TEST(Jpeg, DamagedEntropyDataDecodesOrIsRefused)
 {
-  const Bytes good = ReadFile(Asset("background.jpg"));
+  const Bytes good = Asset("background.jpg");
   const std::size_t sos = FindMarker(good, 0xDA);
   ASSERT_GT(sos, 0u);
   // Overwrite runs of bytes after the first scan header with a fixed pattern.
@@ -62,7 +62,7 @@ TEST(Jpeg, DamagedEntropyDataDecodesOrIsRefused)
 
 TEST(Jpeg, DamagedHeadersAreRefused)
 {
-  const Bytes good = ReadFile(Asset("background.jpg"));
+  const Bytes good = Asset("background.jpg");
   const std::size_t sof = FindMarker(good, 0xC2);
   ASSERT_GT(sof, 0u);
   Bytes huge = good;  // 60,000 x 60,000 pixels
@@ -84,7 +84,7 @@ TEST(Jpeg, DamagedHeadersAreRefused)
 TEST(Jpeg, EndlessScansAreRefused)
 {
   // Repeats the last scan until the file holds hundreds of scans.
-  const Bytes good = ReadFile(Asset("background.jpg"));
+  const Bytes good = Asset("background.jpg");
   std::size_t lastSos = 0;
   for (std::size_t p = 0; p + 1 < good.size(); ++p)
     if (good[p] == 0xFF && good[p + 1] == 0xDA) lastSos = p;

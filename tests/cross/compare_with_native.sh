@@ -1,29 +1,26 @@
 #!/usr/bin/env bash
 # compare_with_native.sh bubbles|frames
 # Runs a tool of the native build ($NATIVE/) and the same tool of the cross
-# build ($CROSS/, started through $EMULATOR) with the same arguments and fails
+# build ($CROSS/, started through $ORBITS_LAUNCHER) with the same arguments and fails
 # unless their outputs are equal byte for byte. Files go to $OUT/.
 #   bubbles: bubble-trace over a million frames, about ten million bubble
 #            steps: every angle bit for bit and a hash of every corner;
 #   frames:  render-frames at the start, at the first reshuffle and after ten
 #            reshuffles, back buffer and window, on the default kernels and on
 #            the scalar ones.
-set -euo pipefail
-: "${NATIVE:?}" "${CROSS:?}" "${EMULATOR:?}" "${OUT:?}"
+. "$(dirname "$0")/../support/harness.sh"
+: "${NATIVE:?}" "${CROSS:?}" "${ORBITS_LAUNCHER:?}" "${OUT:?}"
 mkdir -p "$OUT"
-failures=0
 
 same() {
-  if cmp -s "$1" "$2"; then echo "same: $(basename "$1")"; else
-    echo "DIFFERENT: $1 $2"
-    failures=$((failures + 1))
-  fi
+  local native=$1 cross=$2
+  check "different: $native $cross" 'cmp -s "$native" "$cross"'
 }
 
 case "${1:-}" in
   bubbles)
     "$NATIVE/bubble-trace" --frames 1000000 >"$OUT/native-bubbles.txt"
-    $EMULATOR "$CROSS/bubble-trace" --frames 1000000 >"$OUT/cross-bubbles.txt"
+    $ORBITS_LAUNCHER "$CROSS/bubble-trace" --frames 1000000 >"$OUT/cross-bubbles.txt"
     same "$OUT/native-bubbles.txt" "$OUT/cross-bubbles.txt"
     tail -n 1 "$OUT/cross-bubbles.txt" | cut -d' ' -f1-6
     ;;
@@ -33,9 +30,9 @@ case "${1:-}" in
       for kernels in default scalar; do
         prefix="$OUT/cross-$kernels-$frames"
         if [ $kernels = default ]; then
-          $EMULATOR "$CROSS/render-frames" --frames $frames --out "$prefix-back.png" --window "$prefix-window.png"
+          $ORBITS_LAUNCHER "$CROSS/render-frames" --frames $frames --out "$prefix-back.png" --window "$prefix-window.png"
         else
-          ORBITS_KERNELS=scalar $EMULATOR "$CROSS/render-frames" --frames $frames --out "$prefix-back.png" \
+          ORBITS_KERNELS=scalar $ORBITS_LAUNCHER "$CROSS/render-frames" --frames $frames --out "$prefix-back.png" \
             --window "$prefix-window.png"
         fi
         same "$OUT/native-$frames-back.png" "$prefix-back.png"
@@ -48,4 +45,4 @@ case "${1:-}" in
     exit 2
     ;;
 esac
-[ $failures -eq 0 ]
+finish

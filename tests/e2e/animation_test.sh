@@ -44,4 +44,4 @@ lit=$(convert "$WORK/three.png" -crop 481x337+212+159 +repage -threshold 10% -fo
 
 closing_key Escape
 expect_exit 0
-echo PASS
+finish

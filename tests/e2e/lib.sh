@@ -1,39 +1,29 @@
 # Shared helpers of the end-to-end tests: a private X server with a small
 # window manager, the program started in it, screenshots and pixel probes.
-set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
 
 ORBITS=${ORBITS:?path of the program}
-WORK=$(mktemp -d)
 XPID=""
 WMPID=""
 APP=""
 
-cleanup() {
-  [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
-  [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null || true
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+at_exit '[ -n "$XPID" ] && kill "$XPID" 2>/dev/null'
+at_exit '[ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null'
+at_exit '[ -n "$APP" ] && kill "$APP" 2>/dev/null'
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$WORK/app.log" ] && { echo "program output:" >&2; cat "$WORK/app.log" >&2; }
-  exit 1
+# What a failure adds: what the program said.
+fail_context() {
+  if [ -s "$WORK/app.log" ]; then
+    echo "program output:"
+    cat "$WORK/app.log"
+  fi
 }
 
-# Fails naming the first of the given commands that is not installed.
-need() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || fail "missing tool: $tool (scripts/setup installs it)"
-  done
-}
-
+# start_x [SCREEN]: SCREEN is width x height x depth (1024x768x24 unless given).
 start_x() {
   need Xvfb evilwm xprop
   exec 9>"$WORK/displayfd"
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -fp /usr/share/fonts/X11/misc >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "${1:-1024x768x24}" -nolisten tcp -fp /usr/share/fonts/X11/misc >"$WORK/xvfb.log" 2>&1 &
   XPID=$!
   for _ in $(seq 100); do [ -s "$WORK/displayfd" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n1 "$WORK/displayfd")"
@@ -44,11 +34,12 @@ start_x() {
   kill -0 "$WMPID" 2>/dev/null || fail "window manager did not start: $(cat "$WORK/wm.log")"
 }
 
-# Starts the program on the x11 driver only: with the driver named, SDL cannot
-# fall back to an offscreen one without a window.
+# start_app [ARG...]: starts the program with the arguments, on the x11 driver
+# only: with the driver named, SDL cannot fall back to an offscreen one
+# without a window.
 start_app() {
   need xdotool
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$ORBITS" >"$WORK/app.log" 2>&1 &
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$ORBITS" "$@" >"$WORK/app.log" 2>&1 &
   APP=$!
   WIN=""
   for _ in $(seq 200); do

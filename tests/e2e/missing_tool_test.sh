@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # A tool that the helpers need and that is not installed is named, instead of
 # surfacing later as a window that never appeared.
-set -uo pipefail
+. "$(dirname "$0")/../support/harness.sh"
 ORBITS=${ORBITS:?path of the program}
-bin=$(mktemp -d)
-trap 'rm -rf "$bin"' EXIT
+bin="$WORK/bin"
+mkdir "$bin"
 # Everything the helpers and the program need except xdotool.
-for tool in bash mktemp rm cat head seq sleep grep Xvfb evilwm xprop; do
+for tool in bash dirname mktemp rm cat head seq sleep grep Xvfb evilwm xprop; do
   ln -s "$(command -v "$tool")" "$bin/$tool"
 done
-out=$(PATH=$bin bash -c '. "$1"; start_x; start_app' _ "$(dirname "$0")/lib.sh" 2>&1)
-status=$?
-[ "$status" != 0 ] || { echo "FAIL: the helpers went on without xdotool"; exit 1; }
-[[ "$out" == *"missing tool: xdotool"* ]] || { echo "FAIL: xdotool not named: $out"; exit 1; }
-echo PASS
+status=0
+out=$(PATH=$bin bash -c '. "$1"; start_x; start_app' _ "$(dirname "$0")/lib.sh" 2>&1) || status=$?
+[ "$status" != 0 ] || fail "the helpers went on without xdotool"
+[[ "$out" == *"missing tool: xdotool"* ]] || fail "xdotool not named: $out"
+finish

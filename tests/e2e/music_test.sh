@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The soundtrack through a real audio path (SDL's disk driver, at real-time
-# pace): the installed program, started through its bin/ link from another
+# pace): the installed program, started through its games/ link from another
 # working directory, plays the module beside the executable while its window
 # is open and stops at Escape; song.s3m wins over song.xm; with neither it
 # runs silently and says nothing, as with a module of another format.
@@ -12,8 +12,8 @@ CORPUS=${CORPUS:?folder of the module fuzz corpus}
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 LIB="$WORK/prefix/lib/orbits"
 [ -x "$LIB/orbits" ] && [ -f "$LIB/libnpmod32.so" ] && [ -f "$LIB/song.s3m" ] || fail "install layout: $(ls -R "$WORK/prefix")"
-[ -L "$WORK/prefix/bin/orbits" ] || fail "bin/orbits is not a link"
-ORBITS="$WORK/prefix/bin/orbits"
+[ -L "$WORK/prefix/games/orbits" ] || fail "games/orbits is not a link"
+ORBITS="$WORK/prefix/games/orbits"
 S3M_COPY="$WORK/song.s3m"
 cp "$LIB/song.s3m" "$S3M_COPY"
 
@@ -60,4 +60,4 @@ done
 rm "$LIB/song.xm"
 play
 [ "$LEVEL" = 0 ] || fail "music without a module (peak $LEVEL)"
-echo PASS
+finish

@@ -15,4 +15,4 @@ for driver in alsa pulseaudio,alsa; do
   expect_exit 0
   [ ! -s "$WORK/app.log" ] || fail "the program printed something with the $driver driver"
 done
-echo PASS
+finish

@@ -16,7 +16,7 @@ props=$(xprop -id "$WIN")
 echo "$props" | grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0' || fail "no borderless Motif hints: $props"
 echo "$props" | grep -q '_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0' || fail "window has a frame"
 echo "$props" | grep -q "_NET_WM_PID(CARDINAL) = $APP" || fail "window does not belong to the program"
-echo "$props" | grep -q '_NET_WM_ICON(CARDINAL) = 	Icon (32 x 32):' || fail "no 32 x 32 window icon"
+echo "$props" | grep -q '_NET_WM_ICON(CARDINAL) = 	Icon (128 x 128):' || fail "no 128 x 128 window icon"
 
 # Outside the viewport the screen shows the background picture exactly, as
 # ImageMagick decodes it (not the program's own decoder, whose slips would
@@ -42,4 +42,4 @@ expect_exit 0
 start_app
 closing_key shift+Escape
 expect_exit 0
-echo PASS
+finish

@@ -121,7 +121,40 @@ TEST(FrameFeed, FramesWithoutSamplesEndTheMusicInsteadOfSpinning)
   EXPECT_EQ(four, (Bytes{1, 2, 3, 4}));
 }
 
-Bytes Read(const char* name) { return testmod::ReadBytes(kMusic / name); }
+// The bound the feed promises, in numbers: 63 empty frames in a row are
+// passed over and the 64th ends the music, and a frame with samples starts
+// the count again, so separate gaps of one fill never add up.
+TEST(FrameFeed, SixtyFourEmptyFramesInARowEndTheMusic)
+{
+  struct TCase {
+    const char* Name;
+    std::vector<std::size_t> Frames;
+    bool More;
+    Bytes Out;
+  };
+  const auto gap = [](std::size_t n) { return std::vector<std::size_t>(n, 0); };
+  const auto join = [](std::initializer_list<std::vector<std::size_t>> parts) {
+    std::vector<std::size_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const TCase cases[] = {
+      {"63 empty, then samples", join({gap(63), {4}}), true, {1, 2, 3, 4}},
+      {"64 empty, then samples", join({gap(64), {4}}), false, {0, 0, 0, 0}},
+      {"two gaps of 40 around samples", join({gap(40), {2}, gap(40), {2}}), true, {1, 2, 3, 4}},
+      {"samples, then 64 empty", join({{2}, gap(64), {2}}), false, {1, 2, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCountingFrames frames(c.Frames);
+    TFrameFeed feed;
+    Bytes out(4, 0xEE);
+    EXPECT_EQ(feed.Fill(out.data(), out.size(), frames), c.More);
+    EXPECT_EQ(out, c.Out);
+  }
+}
+
+Bytes Read(const char* name) { return test_support::ReadFile(kMusic / name); }
 
 TEST(ModuleStream, TakesOnlyS3MAndXMByContent)
 {
@@ -172,9 +205,9 @@ TEST(ModuleStream, TheCommittedReproducersAreTheseFixtures)
 {
   // The fuzz corpus and the program's end-to-end test use them as files.
   const std::filesystem::path corpus = std::filesystem::path(ORBITS_SOURCE_DIR) / "tests/fuzz/corpus/module";
-  EXPECT_EQ(testmod::ReadBytes(corpus / "mod-6chn-samples-without-data.mod"), testmod::ModWithoutSampleData());
-  EXPECT_EQ(testmod::ReadBytes(corpus / "digi-without-channels.digi"), testmod::DigiWithoutChannels());
-  EXPECT_EQ(testmod::ReadBytes(corpus / "s3m-tempo0-speed0.s3m"), testmod::S3MWithTiming(0, 0));
+  EXPECT_EQ(test_support::ReadFile(corpus / "mod-6chn-samples-without-data.mod"), testmod::ModWithoutSampleData());
+  EXPECT_EQ(test_support::ReadFile(corpus / "digi-without-channels.digi"), testmod::DigiWithoutChannels());
+  EXPECT_EQ(test_support::ReadFile(corpus / "s3m-tempo0-speed0.s3m"), testmod::S3MWithTiming(0, 0));
 }
 
 TEST(ModuleStream, ALoadThatFailsLetsTheOldModuleGo)
@@ -214,6 +247,22 @@ TEST(ModuleStream, TempoOrSpeedZeroPlaysToItsEnd)
     EXPECT_GT(RenderFor(stream, 4000), testmod::kAudible);
     EXPECT_EQ(stream.State(), TPlayState::Finished);
   }
+}
+
+// After a seek the next buffer holds only music from the new place: what the
+// frame before it had left is dropped. Pattern 0 sounds, pattern 1 is silent;
+// the buffers are shorter than a frame, so one is always part-used.
+TEST(ModuleStream, ASeekDropsWhatWasMixedBeforeIt)
+{
+  TModuleStream stream(true);
+  ASSERT_TRUE(stream.Load(songgen::WriteXM(testmod::ToneSong({0, 1}, {64, 0}))));
+  stream.Play();
+  Bytes buffer(1000);
+  for (int i = 0; i < 8; ++i) stream.Render(buffer.data(), buffer.size());
+  ASSERT_GT(testmod::PeakIn(buffer), testmod::kAudible);
+  stream.Seek(testmod::kPatternMs + 200);
+  stream.Render(buffer.data(), buffer.size());
+  EXPECT_LT(testmod::PeakIn(buffer), testmod::kAudible);
 }
 
 TEST(ModuleStream, PlayAfterTheEndStartsAgainAndSeekRewindsFirst)

@@ -193,8 +193,8 @@ TEST_F(DiskAudio, SetCurrentPositionSeeksInMilliseconds)
 
 TEST_F(DiskAudio, MissingEmptyAndDamagedFilesLeaveTheInstanceNotReady)
 {
-  const std::vector<std::uint8_t> s3m = testmod::ReadBytes(kMusic / "song.s3m");
-  const std::vector<std::uint8_t> xm = testmod::ReadBytes(kMusic / "song.xm");
+  const std::vector<std::uint8_t> s3m = test_support::ReadFile(kMusic / "song.s3m");
+  const std::vector<std::uint8_t> xm = test_support::ReadFile(kMusic / "song.xm");
   ASSERT_FALSE(s3m.empty());
   std::vector<std::uint8_t> noise(4096);
   std::uint32_t seed = 12345;

@@ -12,6 +12,7 @@
 
 #include "songgen/song.h"
 #include "songgen/writers.h"
+#include "support/files.h"
 
 namespace testmod {
 
@@ -127,12 +128,6 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<std:
 {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Bytes [from, to) of a file that may still be growing; fewer if it is shorter.

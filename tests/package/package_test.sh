@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
-# The Debian package: CPack builds it from this build tree; it holds exactly
-# the installed program and its desktop files, which validate, and lintian
-# finds neither errors nor warnings. Unpacked into a scratch root, the program
-# runs from / through /usr/bin/orbits: its window shows, it plays the module
-# found through the link beside the real executable, and Escape ends it with
-# status 0. `cmake --install` lays out the same tree under a prefix.
+# The Debian package, of the native build or of a cross build: CPack builds it
+# from this build tree as orbits_<version>_<architecture>.deb; its control
+# file names that architecture and depends on the libraries the binaries
+# link; it holds exactly the installed program and its desktop files, which
+# validate; lintian finds neither errors nor warnings; its program and plug-in
+# are code of that architecture, and `cmake --install` lays out the same tree
+# under a prefix. Unpacked into a scratch root, the program answers --version
+# (through $ORBITS_LAUNCHER in a cross build). Natively it also runs from / through
+# /usr/games/orbits: its window shows, it plays the module found through the
+# link beside the real executable, and Escape ends it with status 0.
 . "$(dirname "$0")/../e2e/lib.sh"
 BUILD=${BUILD:?the build folder}
 VERSION=${VERSION:?the project version}
+SOURCE=${SOURCE:?the source folder}
+ARCH=${ARCH:?the Debian architecture of the build}
+MACHINE=${MACHINE:?what file says of its binaries}
+ORBITS_LAUNCHER=${ORBITS_LAUNCHER:-}
 ID=io.github.orbits_intro.orbits
-need cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli man
+need cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli man file
 
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 ||
   fail "cpack: $(cat "$WORK/cpack.log")"
-DEB="$WORK/pkg/orbits_${VERSION}_amd64.deb"
+DEB="$WORK/pkg/orbits_${VERSION}_${ARCH}.deb"
 [ -f "$DEB" ] || fail "no $DEB: $(ls "$WORK/pkg")"
 
 # Control fields; the dependencies come from the linked libraries.
 [ "$(dpkg-deb -f "$DEB" Package)" = orbits ] || fail "package name"
 [ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || fail "version $(dpkg-deb -f "$DEB" Version)"
+[ "$(dpkg-deb -f "$DEB" Architecture)" = "$ARCH" ] || fail "architecture $(dpkg-deb -f "$DEB" Architecture)"
 depends=$(dpkg-deb -f "$DEB" Depends)
 for lib in libc6 libsdl2-2.0-0 libxmp4 libjpeg62-turbo libpng16-16; do
   [[ "$depends" == *"$lib "* ]] || fail "no dependency on $lib: $depends"
@@ -29,7 +38,7 @@ ROOT="$WORK/root"
 dpkg-deb -x "$DEB" "$ROOT"
 sizes="16 24 32 48 64 128 256"
 {
-  echo usr/bin/orbits
+  echo usr/games/orbits
   echo usr/lib/orbits/libnpmod32.so
   echo usr/lib/orbits/orbits
   echo usr/lib/orbits/song.s3m
@@ -46,10 +55,13 @@ sizes="16 24 32 48 64 128 256"
 diff "$WORK/want" "$WORK/got" >"$WORK/diff" || fail "package contents differ: $(cat "$WORK/diff")"
 
 # Links are relative, so they hold in an unpacked root as in /.
-[ "$(readlink "$ROOT/usr/bin/orbits")" = ../lib/orbits/orbits ] || fail "usr/bin/orbits -> $(readlink "$ROOT/usr/bin/orbits")"
+[ "$(readlink "$ROOT/usr/games/orbits")" = ../lib/orbits/orbits ] || fail "usr/games/orbits -> $(readlink "$ROOT/usr/games/orbits")"
 [ "$(readlink "$ROOT/usr/lib/orbits/song.s3m")" = ../../share/orbits/song.s3m ] || fail "song.s3m link"
 cmp -s "$ROOT/usr/lib/orbits/song.s3m" "$SOURCE/assets/music/song.s3m" || fail "the module link does not reach the soundtrack"
 [ -x "$ROOT/usr/lib/orbits/orbits" ] || fail "program not executable"
+for binary in usr/lib/orbits/orbits usr/lib/orbits/libnpmod32.so; do
+  [[ "$(file -b "$ROOT/$binary")" == *"$MACHINE"* ]] || fail "$binary: $(file -b "$ROOT/$binary")"
+done
 
 # Icons: PNGs of the size their folder names.
 for size in $sizes; do
@@ -83,7 +95,7 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS"
   grep -qx "$section" <<<"$page" || fail "manual page has no $section"
 done
 
-lintian --fail-on error,warning "$DEB" >"$WORK/lintian.log" 2>&1 || fail "lintian: $(cat "$WORK/lintian.log")"
+lintian --allow-root --fail-on error,warning "$DEB" >"$WORK/lintian.log" 2>&1 || fail "lintian: $(cat "$WORK/lintian.log")"
 
 # The same tree from cmake --install.
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
@@ -91,8 +103,11 @@ diff <(cd "$ROOT/usr" && find . | sort) <(cd "$WORK/prefix" && find . | sort) >"
   fail "cmake --install lays out another tree: $(cat "$WORK/diff")"
 
 # The unpacked program, started from / through its bin/ link.
-ORBITS="$ROOT/usr/bin/orbits"
-[ "$("$ORBITS" --version)" = "orbits $VERSION" ] || fail "--version: $("$ORBITS" --version 2>&1)"
+ORBITS="$ROOT/usr/games/orbits"
+# shellcheck disable=SC2086
+version=$($ORBITS_LAUNCHER "$ORBITS" --version 2>&1) || fail "--version failed: $version"
+[ "$version" = "orbits $VERSION" ] || fail "--version: $version"
+if [ -n "$ORBITS_LAUNCHER" ]; then finish; fi
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 start_x
 cd /
@@ -108,4 +123,4 @@ closing_key Escape
 expect_exit 0
 # SDL announces its disk driver on stderr; the program itself says nothing.
 if grep -v '^CRITICAL:' "$WORK/app.log" | grep -q '[^[:space:]]'; then fail "the program reported something"; fi
-echo PASS
+finish

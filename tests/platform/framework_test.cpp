@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
+#include "platform/kernel.h"
 #include "platform/presented_frame.h"
 #include "platform/sysutils.h"
 
@@ -190,15 +191,29 @@ TEST(Forms, TheWindowsPixelsAreThePixelsTheScreenShows)
   Free(form);
 }
 
-// The loop waits for input with no idle handler; the timer must end the wait.
-TEST(Forms, TimersFireWhileTheLoopWaits)
-{
-  UseHeadlessMode();
+// An application whose main form is a 4 x 4 window, for the loop's timers.
+class TimerLoop : public ::testing::Test {
+ protected:
+  TimerLoop()
+  {
+    Application = &application;
+    application.CreateForm(form);
+    form->ClientWidth = form->ClientHeight = 4;
+  }
+  ~TimerLoop() override
+  {
+    SetTickSource(nullptr);
+    Application = nullptr;
+  }
+
+  const bool headless = (UseHeadlessMode(), true);
   TApplication application;
-  Application = &application;
   TForm* form = nullptr;
-  application.CreateForm(form);
-  form->ClientWidth = form->ClientHeight = 4;
+};
+
+// The loop waits for input with no idle handler; the timer must end the wait.
+TEST_F(TimerLoop, TimersFireWhileTheLoopWaits)
+{
   auto* timer = new TTimer(form);
   timer->Interval = 20;
   int calls = 0;
@@ -208,7 +223,37 @@ TEST(Forms, TimersFireWhileTheLoopWaits)
   };
   application.Run();
   EXPECT_EQ(calls, 3);
-  Application = nullptr;
+}
+
+// A pass of the loop with nothing to handle waits for the next timer, and the
+// wait ends because that timer is due: the pass fires it before it returns.
+// (Run alone would not show a pass that left it to the next one.) On a clock
+// that moves 10 ms at every reading, the timer is due 30 ms after its creation.
+DWORD SteppingClock()
+{
+  static DWORD now = 1000;
+  return now += 10;
+}
+
+TEST_F(TimerLoop, APassThatWaitsForATimerFiresIt)
+{
+  form->Show();
+  while (application.ProcessMessages()) {
+  }
+  SetTickSource(&SteppingClock);
+  const DWORD created = GetTickCount() + 10;  // the timer reads the next tick
+  auto* timer = new TTimer(form);
+  timer->Interval = 30;
+  int calls = 0;
+  timer->OnTimer = [&](TObject*) { ++calls; };
+  // A message of the window's own may end a pass before the timer is due.
+  for (int pass = 0; pass < 10 && calls == 0; ++pass) {
+    application.HandleMessage();
+    if (calls == 0) {
+      EXPECT_LT(GetTickCount() - created, timer->Interval) << "the pass ended with the timer due";
+    }
+  }
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(Streams, ReadsAndWrites)

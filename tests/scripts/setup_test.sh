@@ -10,7 +10,6 @@
 # - With a sudo that works it adds the architecture and installs both.
 # - When apt's simulation would remove a package it installs nothing.
 # - A component without a list is refused.
-set -uo pipefail
 SETUP=${SETUP:?path of scripts/setup}
 . "$(dirname "$0")/stand_ins.sh"
 mkdir "$work/scripts"
@@ -39,12 +38,12 @@ as_user() {
 # run ALL_PRESENT SUDO_WORKS REMOVES [COMPONENT...]
 run() {
   rm -f "$calls"/*
+  STATUS=0
   as_user env PATH="$work:/usr/bin:/bin" ALL_PRESENT="$1" SUDO_WORKS="$2" REMOVES="$3" \
-    bash "$work/scripts/setup" "${@:4}" >"$work/out" 2>&1
-  STATUS=$?
+    bash "$work/scripts/setup" "${@:4}" >"$work/out" 2>&1 || STATUS=$?
   out=$(cat "$work/out")
 }
-fail() { echo "FAIL: $*; status $STATUS; output: $out"; exit 1; }
+fail_context() { echo "status $STATUS; output: $out"; }
 called() { [ -e "$calls/$1" ]; }
 installs() { grep -q 'install -y --no-install-recommends lintian qemu-user$' "$calls/apt-get" 2>/dev/null; }
 
@@ -79,4 +78,4 @@ grep -q 'Remv libfoo1' <<<"$out" || fail "the package apt would remove is not na
 
 run "" "" "" nosuch
 [ "$STATUS" = 2 ] && grep -q "no component named 'nosuch'" <<<"$out" || fail "an unknown component"
-echo PASS
+finish

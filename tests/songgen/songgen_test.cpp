@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "module_extent.h"
+#include "support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kMusic = fs::path(ORBITS_SOURCE_DIR) / "assets" / "music";
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 unsigned U16(const std::vector<std::uint8_t>& b, std::size_t at) { return b.at(at) | b.at(at + 1) << 8; }
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
@@ -31,12 +26,12 @@ TEST(Songgen, ReproducesTheCommittedModulesByteForByte)
 {
   const fs::path out = fs::temp_directory_path() / ("songgen-" + std::to_string(getpid()));
   fs::remove_all(out);
-  const std::string command = std::string(ORBITS_TOOL_LAUNCHER) + " \"" + SONGGEN_PATH + "\" \"" + out.string() + "\"";
+  const std::string command = std::string(ORBITS_LAUNCHER) + " \"" + SONGGEN_PATH + "\" \"" + out.string() + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const char* name : {"song.s3m", "song.xm"}) {
     SCOPED_TRACE(name);
-    const std::vector<std::uint8_t> made = ReadBytes(out / name);
-    const std::vector<std::uint8_t> committed = ReadBytes(kMusic / name);
+    const std::vector<std::uint8_t> made = test_support::ReadFile(out / name);
+    const std::vector<std::uint8_t> committed = test_support::ReadFile(kMusic / name);
     ASSERT_FALSE(committed.empty());
     EXPECT_EQ(made.size(), committed.size());
     EXPECT_TRUE(made == committed) << "regenerate with: songgen assets/music";
@@ -47,7 +42,7 @@ TEST(Songgen, ReproducesTheCommittedModulesByteForByte)
 // Walks the 64 rows of a packed S3M pattern; the length word counts itself.
 TEST(Songgen, TheS3MFollowsItsLayout)
 {
-  const std::vector<std::uint8_t> b = ReadBytes(kMusic / "song.s3m");
+  const std::vector<std::uint8_t> b = test_support::ReadFile(kMusic / "song.s3m");
   ASSERT_GT(b.size(), 0x60u);
   EXPECT_EQ(std::string(b.begin() + 0x2C, b.begin() + 0x30), "SCRM");
   EXPECT_EQ(b[0x1C], 0x1A);
@@ -94,7 +89,7 @@ TEST(Songgen, TheS3MFollowsItsLayout)
 
 TEST(Songgen, TheXMFollowsItsLayout)
 {
-  const std::vector<std::uint8_t> b = ReadBytes(kMusic / "song.xm");
+  const std::vector<std::uint8_t> b = test_support::ReadFile(kMusic / "song.xm");
   ASSERT_GT(b.size(), 336u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 17), "Extended Module: ");
   EXPECT_EQ(b[37], 0x1A);
@@ -134,6 +129,9 @@ struct TModuleFacts {
   int DurationMs = 0;
   std::vector<double> WindowRms;  // of each 5 s of one pass, in dBFS
   int Peak = 0;
+  // The longest run of silence (both channels below -60 dBFS) in one pass and
+  // on into the next, as the player loops, in milliseconds.
+  double LongestSilenceMs = 0;
 };
 
 TModuleFacts Examine(const fs::path& path)
@@ -164,6 +162,20 @@ TModuleFacts Examine(const fs::path& path)
     f.WindowRms.push_back(10 * std::log10(sum / kWindow / (32768.0 * 32768.0) + 1e-12));
   }
   xmp_end_player(ctx);
+
+  // Again from the start, looping, across the end into the start.
+  xmp_start_player(ctx, 44100, 0);
+  constexpr int kQuiet = 33;  // -60 dBFS
+  std::vector<std::int16_t> looped(static_cast<std::size_t>(f.DurationMs + 5000) * 441 / 10 * 2);
+  xmp_play_buffer(ctx, looped.data(), static_cast<int>(looped.size() * 2), 0);
+  std::size_t run = 0, longest = 0;
+  for (std::size_t i = 0; i + 1 < looped.size(); i += 2) {
+    const bool quiet = std::abs(looped[i]) < kQuiet && std::abs(looped[i + 1]) < kQuiet;
+    run = quiet ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  f.LongestSilenceMs = static_cast<double>(longest) * 1000.0 / 44100;
+  xmp_end_player(ctx);
   xmp_release_module(ctx);
   xmp_free_context(ctx);
   return f;
@@ -191,6 +203,9 @@ TEST(Songgen, BothModulesLoadAndPlayAsOneSong)
     EXPECT_NEAR(xm.WindowRms[i], s3m.WindowRms[i], 1.0);
   }
   for (const TModuleFacts* f : {&s3m, &xm}) EXPECT_LT(f->Peak, 29000) << "less than 1 dB of headroom";
+
+  // The end flows into the start: no pause longer than the song's own rests.
+  for (const TModuleFacts* f : {&s3m, &xm}) EXPECT_LE(f->LongestSilenceMs, 100.0) << "a pause in the music";
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // bubble-trace --frames N [--period P] [--every K]
 //
-// Runs the bubble field alone, as the frame step moves it, for N frames with
-// idle calls P ms apart (default 25): each active bubble's corner is taken,
-// then the bubble is advanced; the frame ends with the reshuffle. Prints the
-// start angles and the 125 orbit steps a reshuffle can draw; every K frames
-// (default 10000) and after the last frame: the frame, the bubble count, an
-// FNV-1a hash of every corner of every frame so far, and all twenty angles. Angles are printed as
-// their 64-bit mantissa and exponent, so two builds whose outputs are equal
-// computed the same values bit for bit.
+// Runs the bubble field alone, through the frame step's own code, for N
+// frames with idle calls P ms apart (default 25): the bubbles' part of the
+// frame (StepBubbles: each active bubble's corner is taken, then the bubble is
+// advanced) around the centre of the main window's viewport, then the
+// reshuffle. Prints the start angles and the 125 orbit steps a reshuffle can
+// draw; every K frames (default 10000) and after the last frame: the frame,
+// the bubble count, an FNV-1a hash of every corner of every frame so far, and
+// all twenty angles. Angles are printed as their 64-bit mantissa and exponent,
+// so two builds whose outputs are equal computed the same values bit for bit.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <cstring>
 
 #include "animation/bubble_field.h"
+#include "app/form_description.h"
 #include "dib/win_dib.h"
 #include "platform/system.h"
 
@@ -34,6 +36,15 @@ std::uint64_t Mix(std::uint64_t h, std::int32_t v)
 {
   for (int i = 0; i < 4; ++i) h = (h ^ ((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF)) * 0x100000001b3ull;
   return h;
+}
+
+// The centre the frame step circles, from the main window's description.
+animation::TPoint ViewportCentre()
+{
+  for (const app::TComponentDescription& c : app::Form1Description().Components)
+    if (std::strcmp(c.Name, "Image2") == 0) return animation::OrbitCentre(c.Width, c.Height);
+  std::fprintf(stderr, "bubble-trace: the form description has no viewport\n");
+  std::exit(1);
 }
 
 bool ParseCount(const char* text, unsigned long& value)
@@ -81,13 +92,12 @@ int main(int argc, char** argv)
   platform::RandSeed = 0;
   std::int32_t count = animation::kBubbleCount;
   std::uint32_t reshuffleTick = 0;
+  const animation::TPoint centre = ViewportCentre();
   std::uint64_t hash = 0xcbf29ce484222325ull;
   for (unsigned long frame = 1; frame <= frames; ++frame) {
-    for (std::int32_t i = 0; i < count; ++i) {
-      const animation::TPoint corner = animation::BubbleCorner(bubbles[i], 240, 168);
-      hash = Mix(Mix(hash, corner.X), corner.Y);
-      animation::AdvanceBubble(bubbles[i]);
-    }
+    animation::StepBubbles(
+        bubbles, count, centre.X, centre.Y,
+        [&](const animation::TBubble&, animation::TPoint corner) { hash = Mix(Mix(hash, corner.X), corner.Y); });
     animation::ReshuffleBubbles(static_cast<std::uint32_t>(frame * period), bubbles, count, reshuffleTick, *back);
     if (frame % every == 0 || frame == frames) {
       std::printf("frame %lu count %d corners %016llx", frame, static_cast<int>(count),

@@ -36,9 +36,9 @@ int main(int argc, char** argv)
     const std::vector<std::uint8_t> file = ReadFile(argv[1]);
     const codecs::TDibImage image = codecs::DecodePicture(file);
     // An icon's alpha is its AND mask: 0 where transparent, else 255.
-    const std::vector<std::uint8_t> rgba =
-        platform::TopDownRgb(image.Bits.data(), image.Width, image.Height, image.Stride(), image.BitCount,
-                             image.Palette.data(), 4, !image.TransparentMask.empty());
+    const std::vector<std::uint8_t> rgba = platform::TopDownRgb(
+        {image.Bits.data(), image.Width, image.Height, image.Stride(), image.BitCount, image.Palette.data()},
+        image.TransparentMask.empty() ? platform::TRowFormat::RgbaOpaque : platform::TRowFormat::RgbaStored);
     codecs::WritePng(argv[2], image.Width, image.Height, 4, rgba.data());
   } catch (const std::exception& e) {
     std::cerr << "decode-picture: " << argv[1] << ": " << e.what() << "\n";

@@ -70,9 +70,29 @@ struct TPoint {
 // cosine and sine products, formed in extended precision.
 TPoint BubbleCorner(const TBubble& bubble, std::int32_t centreX, std::int32_t centreY);
 
+// The centre the bubbles circle: the middle of the viewport, rounded down.
+inline TPoint OrbitCentre(std::int32_t viewportWidth, std::int32_t viewportHeight)
+{
+  return {viewportWidth / 2, viewportHeight / 2};
+}
+
+// The bubbles' part of a frame: bubbles 1..bubbleCount (at most all twenty) in
+// order, each shown to visit(bubble, corner) with its state before its
+// advance, then advanced. The frame step draws in visit; tools that trace the
+// field record there, so both move it alike.
+template <class Visit>
+void StepBubbles(TBubbles& bubbles, std::int32_t bubbleCount, std::int32_t centreX, std::int32_t centreY, Visit&& visit)
+{
+  for (std::int32_t i = 1; i <= bubbleCount && i <= kBubbleCount; ++i) {
+    TBubble& b = bubbles[i - 1];
+    visit(static_cast<const TBubble&>(b), BubbleCorner(b, centreX, centreY));
+    AdvanceBubble(b);
+  }
+}
+
 // Draws bubbles 1..bubbleCount onto backBuffer at their opacities, each with
-// its state before its advance, advancing each right after it is drawn; then
-// the logo at (0, 0).
+// its state before its advance, advancing each right after it is drawn (see
+// StepBubbles); then the logo at (0, 0).
 void ComposeFrame(TBubbles& bubbles, std::int32_t bubbleCount, std::int32_t centreX, std::int32_t centreY,
                   dib::TAbstractSuperDIB& bubbleSprite, dib::TAbstractSuperDIB& logoSprite,
                   dib::TAbstractSuperDIB& backBuffer);

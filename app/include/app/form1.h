@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "animation/bubble_field.h"
 #include "dib/win_dib.h"
@@ -51,6 +52,12 @@ class TForm1 : public platform::TForm {
   std::unique_ptr<dib::TWinDIB> LogoSprite;
   std::uint32_t ReshuffleTick = 0;
   std::int32_t BubbleCount = 0;
+
+  // Choices of the command line, set before the window is first shown.
+  // The module to play instead of the one beside the executable, when set.
+  std::string MusicFile;
+  // The frame wait sleeps until the next frame is due instead of polling.
+  bool LowPower = false;
 
  private:
   void ReadDescription(const TFormDescription& description);

@@ -33,6 +33,8 @@ class TModPlayer : public platform::TCustomPanel {
   // Stops playback if it runs, loads the file, sets the position to 0 and
   // remembers the name; neither the file nor the load is checked.
   void Load(const std::string& fileName);
+  // Whether the plug-in took the file of the last Load as a module.
+  bool Loaded() const { return FLoaded; }
   // Starts playback if the plug-in reports ready.
   void Play();
   void SetPosition(std::int32_t position);
@@ -49,6 +51,7 @@ class TModPlayer : public platform::TCustomPanel {
  private:
   std::uint32_t FPlugHandle = 0;
   std::string FFileName;
+  bool FLoaded = false;
 };
 
 }  // namespace music

@@ -1,6 +1,6 @@
-// Icon file reader: the directory, then the first image, which is either a
-// device-independent bitmap (colour rows followed by a 1-bit AND mask, with
-// the header's height counting both) or a PNG file.
+// The PNG reader, and the icon file reader: the directory, then the first
+// image, which is either a device-independent bitmap (colour rows followed by
+// a 1-bit AND mask, with the header's height counting both) or a PNG file.
 #include <cstring>
 
 #include <png.h>
@@ -9,21 +9,19 @@
 #include "platform/codecs.h"
 
 namespace platform::codecs {
-namespace {
 
 using detail::Fail;
 using detail::TByteReader;
 
-TDibImage DecodePngImage(std::span<const std::uint8_t> data)
+TDibImage DecodePng(std::span<const std::uint8_t> data)
 {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, data.data(), data.size()))
-    Fail(std::string("icon: PNG image: ") + png.message);
+  if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) Fail(std::string("PNG image: ") + png.message);
   if (static_cast<std::int64_t>(png.width) * png.height > kMaxPixels) {
     png_image_free(&png);
-    Fail("icon: PNG image too large");
+    Fail("PNG image too large");
   }
   png.format = PNG_FORMAT_BGRA;
   TDibImage image;
@@ -38,15 +36,13 @@ TDibImage DecodePngImage(std::span<const std::uint8_t> data)
   }
   // A negative row stride makes libpng store the top row last: bottom-up.
   if (!png_image_finish_read(&png, nullptr, image.Bits.data(), -static_cast<png_int_32>(image.Stride()), nullptr))
-    Fail(std::string("icon: PNG image: ") + png.message);
+    Fail(std::string("PNG image: ") + png.message);
   image.TransparentMask.resize(static_cast<std::size_t>(image.Width) * image.Height);
-  for (std::size_t i = 0; i < image.TransparentMask.size(); ++i) {
-    std::uint8_t& a = image.Bits[i * 4 + 3];
-    image.TransparentMask[i] = a == 0;
-    a = a == 0 ? 0 : 255;
-  }
+  for (std::size_t i = 0; i < image.TransparentMask.size(); ++i) image.TransparentMask[i] = image.Bits[i * 4 + 3] == 0;
   return image;
 }
+
+namespace {
 
 TDibImage Decode(std::span<const std::uint8_t> file)
 {
@@ -58,7 +54,13 @@ TDibImage Decode(std::span<const std::uint8_t> file)
   if (!r.Has(offset, size)) Fail("icon: image data lies outside the file");
   const TByteReader img(r.Sub(offset, size), "icon");
   static const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (size >= 8 && std::memcmp(img.At(0), kPngSignature, 8) == 0) return DecodePngImage(r.Sub(offset, size));
+  if (size >= 8 && std::memcmp(img.At(0), kPngSignature, 8) == 0) {
+    // An icon's pixels are opaque or transparent, as its mask says.
+    TDibImage image = DecodePng(r.Sub(offset, size));
+    for (std::size_t i = 0; i < image.TransparentMask.size(); ++i)
+      image.Bits[i * 4 + 3] = image.TransparentMask[i] ? 0 : 255;
+    return image;
+  }
 
   const std::uint32_t headerSize = img.U32(0, "image header");
   if (headerSize < 40) Fail("icon: unsupported image header size " + std::to_string(headerSize));

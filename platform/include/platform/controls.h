@@ -108,9 +108,8 @@ class TTimer : public TComponent {
   // Called by the message loop; fires OnTimer when due.
   static void FireDueTimers();
   // Milliseconds until the first enabled timer is due (0 when one is due
-  // now), or kNoTimerDue when no timer is enabled.
+  // now), or kWaitForever when no timer is enabled.
   static std::uint32_t TimeToNextTimer();
-  static constexpr std::uint32_t kNoTimerDue = 0xFFFFFFFF;
 
  private:
   std::uint32_t last_;

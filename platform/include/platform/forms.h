@@ -155,6 +155,9 @@ class TApplication : public TComponent {
   bool RunIdleHandler();
 
   TIdleEvent OnIdle;
+  // The name the desktop shows for the application's windows (taskbar,
+  // window lists); each form's own caption when empty.
+  std::string Title;
   // The application's icon, read from the resource "MAINICON" when there is
   // one; every form's window shows it.
   TIcon Icon;
@@ -167,6 +170,12 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   std::string exeName_;
 };
+
+// How the program's windows show their client area on the desktop: every
+// pixel a scale x scale block (1 to 8, nearest neighbour), or, full screen,
+// centred on black at the largest integer scale that fits. What is drawn on a
+// form keeps the form's client size. Call before the first window opens.
+void SetWindowPresentation(std::int32_t scale, bool fullscreen);
 
 // The application object of the program.
 extern TApplication* Application;

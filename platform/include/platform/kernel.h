@@ -25,6 +25,15 @@ inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 
 DWORD GetTickCount();
 
+// A time in milliseconds that never comes: a wait for it never times out, and
+// a timer query answers it when no timer is due at all.
+inline constexpr DWORD kWaitForever = 0xFFFFFFFF;
+
+// Sleeps for about the given milliseconds of the real clock; with a
+// simulated clock installed it only yields the processor, since simulated
+// time passes when its owner says.
+void SleepFor(DWORD milliseconds);
+
 using TTickSource = DWORD (*)();
 void SetTickSource(TTickSource source);
 

@@ -9,6 +9,12 @@
 //   instance still loads modules but has no device and is never ready;
 //   nothing is reported, and the ALSA library's own reports of a failed
 //   device search are silenced.
+// - Once a device has opened, a watcher thread looks after it: when the
+//   device goes away (a sound server that ends or restarts, a card that is
+//   unplugged), the stream plays on into nothing at the pace it would be
+//   heard, and the default device is tried again every second; once it opens,
+//   the music goes on from where it would be by then. No member waits for a
+//   device to open; the instance stays ready meanwhile.
 // - Every member is called from one thread at a time; the audio callback runs
 //   on SDL's thread and touches the stream only while it holds the device
 //   lock, which the members take around the same state. One callback renders
@@ -29,7 +35,12 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "module_stream.h"
 #include "parameters.h"
@@ -55,13 +66,26 @@ class TModulePlayer {
 
  private:
   static void AudioCallback(void* self, Uint8* stream, int length);
-  void OpenDevice();
+  // A paused output device for this instance, or 0.
+  SDL_AudioDeviceID OpenOutput();
+  // The watcher thread: reopens a device that went away.
+  void Watch();
+  // With no device: renders into nothing what would have been heard since
+  // the last call. Called with lock_ held.
+  void PlayIntoNothing(std::chrono::steady_clock::time_point& heardUntil);
 
   const TPlugParameters parameters_;
   void* window_ = nullptr;  // kept, never drawn into; it may be gone already
   bool audioJoined_ = false;
+  // Guards device_ and, while no device is open, the stream; taken before
+  // the device lock, never by the audio callback.
+  std::mutex lock_;
   SDL_AudioDeviceID device_ = 0;
-  TModuleStream stream_;  // guarded by the device lock once a device is open
+  TModuleStream stream_;  // guarded by the device lock while a device is open
+  std::condition_variable wake_;
+  bool ending_ = false;
+  std::vector<std::uint8_t> nothing_;  // where the stream plays with no device
+  std::thread watcher_;
 };
 
 }  // namespace npmod32

@@ -82,7 +82,7 @@ struct TSection {
   const std::array<TChord, 4>* Chords;
   const TMelody* Melody;  // nullptr: none
   bool Arp, Bass, Hats, Thump;
-  bool FadeOut;  // the pads fade over the whole last bar, back into the start
+  bool FadeOut;  // the last bar leads back into the start: the pads fade over its second half
 };
 
 const std::array<TSection, 8> kArrangement = {{
@@ -149,11 +149,12 @@ void ArrangeSection(TArranger& a, const TSection& section, int start)
     const bool lastBar = bar == kBarsPerPattern - 1;
 
     // Pads swell in with the sample's attack and breathe out before the next
-    // chord; at the end of the song they fade across the whole bar.
+    // chord; at the end of the song they fade over the second half of the bar,
+    // while the arpeggio plays on into the start.
     for (int v = 0; v < 3; ++v) {
       a.Play(b, kPad1 + v, kPad, chord.Pad[v], kPadVolume);
       if (section.FadeOut && lastBar) {
-        for (int r = 4; r < kRowsPerBar; ++r) a.SlideDown(b + r, kPad1 + v, 1);
+        for (int r = 8; r < kRowsPerBar; ++r) a.SlideDown(b + r, kPad1 + v, 1);
       } else {
         for (int r = 12; r < kRowsPerBar; ++r) a.SlideDown(b + r, kPad1 + v, 2);
       }
@@ -164,7 +165,6 @@ void ArrangeSection(TArranger& a, const TSection& section, int start)
       // later from the other side, filling the gaps with sixteenths.
       constexpr std::array<int, 8> kSteps = {0, 1, 2, 3, 4, 3, 2, 1};
       for (int step = 0; step < 8; ++step) {
-        if (section.FadeOut && lastBar && step >= 4) break;
         const std::uint8_t note = chord.Arp[kSteps[step]];
         const int volume = step == 0 ? 36 : (step % 2 ? 26 : 30);
         a.Play(b + 2 * step, kArp, kPluck, note, volume);

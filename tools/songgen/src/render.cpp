@@ -1,6 +1,7 @@
-// songrender MODULE OUT.wav [SECONDS]: plays a module through libxmp at
-// 44.1 kHz, 16-bit stereo, writes the result as a WAV file and prints the
-// levels of every five seconds, so a mix can be heard and checked for clipping.
+// songrender MODULE OUT.wav [SECONDS]: plays a module once through the
+// plug-in's own module stream (libxmp at 44.1 kHz, 16-bit stereo), writes the
+// result as a WAV file and prints the levels of every five seconds, so a mix
+// can be heard and checked for clipping.
 #include <xmp.h>
 
 #include <algorithm>
@@ -9,11 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "module_stream.h"
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = npmod32::kOutputRate;
 
 void PutU16(std::ofstream& out, unsigned v)
 {
@@ -49,14 +53,21 @@ int main(int argc, char** argv)
   std::printf("%s: %s, %d channels, %d orders, %d patterns, %.1f s\n", argv[1], info.mod->type, info.mod->chn,
               info.mod->len, info.mod->pat, info.seq_data[0].duration / 1000.0);
 
-  xmp_start_player(ctx, kRate, 0);
-  xmp_set_player(ctx, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);  // as the plug-in plays
-  const std::size_t frames = static_cast<std::size_t>(seconds * kRate);
-  std::vector<std::int16_t> pcm(frames * 2);
-  xmp_play_buffer(ctx, pcm.data(), static_cast<int>(pcm.size() * sizeof(std::int16_t)), 0);
-  xmp_end_player(ctx);
   xmp_release_module(ctx);
   xmp_free_context(ctx);
+
+  // The mix as the plug-in makes it, played once.
+  std::ifstream in(argv[1], std::ios::binary);
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  npmod32::TModuleStream stream(false);
+  if (!stream.Load(file)) {
+    std::fprintf(stderr, "songrender: the plug-in does not play %s\n", argv[1]);
+    return 1;
+  }
+  stream.Play();
+  const std::size_t frames = static_cast<std::size_t>(seconds * kRate);
+  std::vector<std::int16_t> pcm(frames * 2);
+  stream.Render(reinterpret_cast<std::uint8_t*>(pcm.data()), pcm.size() * sizeof(std::int16_t));
 
   std::ofstream out(argv[2], std::ios::binary);
   const std::uint32_t bytes = static_cast<std::uint32_t>(pcm.size() * 2);

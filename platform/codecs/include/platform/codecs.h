@@ -72,6 +72,10 @@ TDibImage DecodeJpeg(std::span<const std::uint8_t> file);
 // transparent; TransparentMask is filled as described above.
 TDibImage DecodeIcon(std::span<const std::uint8_t> file);
 
+// PNG files, decoded to BitCount 32 (blue, green, red, straight alpha);
+// TransparentMask marks the pixels of alpha 0.
+TDibImage DecodePng(std::span<const std::uint8_t> file);
+
 // Writes an 8-bit PNG. channels is 3 (RGB) or 4 (RGBA); rows are given top row
 // first, width * channels bytes each. Throws ECodecError when the file cannot
 // be written.

@@ -1,10 +1,13 @@
-// BMPs of one row of 32-bit pixels at and just past the decoders' pixel
-// limit: 2^26 pixels make rows of 2^28 bytes, past what a 32-bit stride
-// product holds. The files are made sparse in the test and mapped, so their
-// 256 MB cost no disk space.
+// The decoders' pixel limit: every decoder takes a picture of kMaxPixels
+// (2^26 - 1) pixels and refuses one of 2^26 as too large. BMPs of one row of
+// 32-bit pixels at and just past it: 2^26 pixels make rows of 2^28 bytes, past
+// what a 32-bit stride product holds; the files are made sparse in the test
+// and mapped, so their 256 MB cost no disk space. JPEG and icon files whose
+// headers name the sizes, decoded while the allocator refuses large blocks, so
+// a picture past the size check ends at its first allocation.
 //
 // This file replaces the global operator new and delete (every form but the
-// aligned ones, which keep the library's own pair) for the whole test program,
+// aligned ones, which keep the library's own pair) for its own test program,
 // so that a test can make the allocator refuse large blocks as a system short
 // of memory would, on every build and under emulation alike. The forms
 // allocate with malloc and free with free, so the sanitizers see matching
@@ -18,6 +21,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <new>
 #include <string>
@@ -78,7 +82,10 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(
 namespace {
 
 using platform::codecs::DecodeBmp;
+using platform::codecs::DecodeIcon;
+using platform::codecs::DecodeJpeg;
 using platform::codecs::ECodecError;
+using platform::codecs::kMaxPixels;
 using platform::codecs::TDibImage;
 
 constexpr std::int64_t kWidth = std::int64_t{1} << 26;
@@ -177,6 +184,99 @@ TEST(HugeBmp, MemoryTheSystemRefusesIsACodecError)
   }
   EXPECT_GT(gRefused.load(), refusedBefore) << "the decoder asked for no large block";
   EXPECT_EQ(message, "BMP: not enough memory for the decoded picture");
+}
+
+// The background picture with its frame header's height and width replaced.
+codecs_test::Bytes JpegOfSize(std::uint16_t width, std::uint16_t height)
+{
+  codecs_test::Bytes file = codecs_test::Asset("background.jpg");
+  for (std::size_t p = 2; p + 9 <= file.size() && file[p] == 0xFF;) {
+    const std::uint8_t marker = file[p + 1];
+    if (marker >= 0xC0 && marker <= 0xC2) {
+      file[p + 5] = static_cast<std::uint8_t>(height >> 8), file[p + 6] = static_cast<std::uint8_t>(height);
+      file[p + 7] = static_cast<std::uint8_t>(width >> 8), file[p + 8] = static_cast<std::uint8_t>(width);
+      return file;
+    }
+    p += 2 + (file[p + 2] << 8 | file[p + 3]);
+  }
+  ADD_FAILURE() << "background.jpg has no frame header";
+  return file;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
+{
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// An icon whose one image is a PNG file of width x height 8-bit RGBA pixels:
+// its header, an empty data chunk and its end.
+codecs_test::Bytes IconWithPngOfSize(std::uint32_t width, std::uint32_t height)
+{
+  codecs_test::Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const auto chunk = [&png](const char* type, codecs_test::Bytes data) {
+    for (int i = 3; i >= 0; --i) png.push_back(static_cast<std::uint8_t>(data.size() >> (8 * i)));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const std::uint32_t crc = Crc32(png.data() + start, png.size() - start);
+    for (int i = 3; i >= 0; --i) png.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  };
+  codecs_test::Bytes header;
+  for (const std::uint32_t v : {width, height})
+    for (int i = 3; i >= 0; --i) header.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter choice, no interlace
+  chunk("IHDR", header);
+  chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+  chunk("IEND", {});
+  codecs_test::Bytes icon = {0, 0, 1, 0, 1, 0,                                 // directory: an icon, one image
+                             0, 0, 0, 0, 1, 0, 32, 0};                         // entry: 256 x 256, 32 bits
+  for (const std::uint32_t v : {static_cast<std::uint32_t>(png.size()), 22u})  // its size and offset
+    for (int i = 0; i < 4; ++i) icon.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  icon.insert(icon.end(), png.begin(), png.end());
+  return icon;
+}
+
+std::string MessageOf(const std::function<TDibImage()>& decode)
+{
+  const TRefusalAbove refusal(std::size_t{64} << 20);
+  try {
+    decode();
+    return "decoded";
+  } catch (const ECodecError& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("escaped: ") + e.what();
+  }
+}
+
+// 8191 x 8193 is kMaxPixels, 8192 x 8192 one more.
+TEST(PixelLimit, EveryDecoderTakesTheLimitAndRefusesOneMore)
+{
+  static_assert(8191 * 8193 == kMaxPixels);
+  struct TCase {
+    const char* Name;
+    std::function<codecs_test::Bytes(std::uint16_t, std::uint16_t)> File;
+    TDibImage (*Decode)(std::span<const std::uint8_t>);
+  };
+  const TCase cases[] = {
+      {"JPEG", JpegOfSize, DecodeJpeg},
+      {"PNG in an icon", [](std::uint16_t w, std::uint16_t h) { return IconWithPngOfSize(w, h); }, DecodeIcon},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const codecs_test::Bytes atLimit = c.File(8191, 8193);
+    const codecs_test::Bytes past = c.File(8192, 8192);
+    const std::string atLimitMessage = MessageOf([&] { return c.Decode(atLimit); });
+    EXPECT_EQ(atLimitMessage.find("too large"), std::string::npos) << atLimitMessage;
+    EXPECT_EQ(atLimitMessage.find("escaped"), std::string::npos) << atLimitMessage;
+    const std::string pastMessage = MessageOf([&] { return c.Decode(past); });
+    EXPECT_NE(pastMessage.find("too large"), std::string::npos) << pastMessage;
+  }
 }
 
 }  // namespace
