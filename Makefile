@@ -34,8 +34,20 @@ package: build
 package-arm64: build-arm64
 	@cmake --build build-arm64 --target package
 
+# The page: build-web/site/ (scripts/build-web), served on 127.0.0.1
+# (scripts/run-web), tested under Node and in headless Chromium (scripts/test-web).
+.PHONY: web run-web test-web
+web:
+	@scripts/build-web
+
+run-web:
+	@scripts/run-web
+
+test-web:
+	@scripts/test-web
+
 clean:
-	rm -rf build build-asan build-arm64 build-fuzz
+	rm -rf build build-asan build-arm64 build-fuzz build-web
 
 # make fuzz: installs clang if missing, builds the libFuzzer targets of
 # tests/fuzz with it and runs each for FUZZ_SECONDS (default 60).

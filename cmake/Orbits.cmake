@@ -71,17 +71,33 @@ orbits_kernel_set(avx2 ARCH x86 FLAGS -mavx2)
 orbits_kernel_set(sse41 ARCH x86 FLAGS -mssse3 -msse4.1)
 orbits_kernel_set(sse2 ARCH x86)
 orbits_kernel_set(neon ARCH arm64)
+orbits_kernel_set(simd128 ARCH wasm FLAGS -msimd128)
 orbits_kernel_set(scalar)
+# A WebAssembly module with a SIMD128 instruction does not load in an engine
+# without SIMD128, so the page has a second build without that set.
+if(EMSCRIPTEN AND NOT ORBITS_SIMD128)
+  list(REMOVE_ITEM ORBITS_TARGET_KERNEL_SETS simd128)
+endif()
 message(STATUS "Kernel sets of this ${ORBITS_ARCH} target: ${ORBITS_TARGET_KERNEL_SETS}")
+
+# Files named *_web.cpp are the browser's counterparts of *_desktop.cpp; each
+# kind is compiled only for its own target.
+if(EMSCRIPTEN)
+  set(ORBITS_FOREIGN_PLATFORM "desktop")
+else()
+  set(ORBITS_FOREIGN_PLATFORM "web")
+endif()
 
 # orbits_library(NAME name [DEPS ...] [PRIVATE_DEPS ...])
 # A library of the folder's include/ and src/*.cpp, with the instruction sets'
-# files of src/ and src/sets/ as the table above says. A library with set
+# files of src/ and src/sets/ as the table above says, less the other
+# platform's counterparts. A library with set
 # records gets kernel_set_list.h: ORBITS_KERNEL_SET(name) for each set of the
 # target that has one, best first.
 function(orbits_library)
   cmake_parse_arguments(L "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/sets/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_${ORBITS_FOREIGN_PLATFORM}\\.cpp$")
   set(records "")
   foreach(set ${ORBITS_KERNEL_SETS})
     if(NOT set IN_LIST ORBITS_TARGET_KERNEL_SETS)

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <unordered_set>
@@ -35,6 +36,18 @@ bool IsContext(const DeviceContext* dc)
 {
   std::lock_guard guard(Live().Lock);
   return dc && Live().Contexts.count(dc);
+}
+
+// A context's memory is given back only after a few more contexts have gone,
+// so that a context made right after another was deleted never takes its
+// address: the old handle stays refused instead of naming the new context
+// (WebAssembly's allocator, for one, hands the same block out again at once).
+// Call with the registry's lock held.
+void Retire(DeviceContext* dc)
+{
+  static std::deque<std::unique_ptr<DeviceContext>> retired;
+  retired.emplace_back(dc);
+  if (retired.size() > 8) retired.pop_front();
 }
 
 template <class T>
@@ -253,11 +266,9 @@ HDC GetDC(HWND window)
 std::int32_t ReleaseDC(HWND, HDC dc)
 {
   if (!IsContext(dc) || dc->Kind == DcKind::Memory) return 0;
-  {
-    std::lock_guard guard(Live().Lock);
-    Live().Contexts.erase(dc);
-  }
-  delete dc;
+  std::lock_guard guard(Live().Lock);
+  Live().Contexts.erase(dc);
+  Retire(dc);
   return 1;
 }
 
@@ -275,7 +286,7 @@ BOOL DeleteDC(HDC dc)
   std::lock_guard guard(Live().Lock);
   if (dc->Bitmap && dc->Bitmap->SelectedIn == dc) dc->Bitmap->SelectedIn = nullptr;
   Live().Contexts.erase(dc);
-  delete dc;
+  Retire(dc);
   return TRUE;
 }
 

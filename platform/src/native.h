@@ -66,6 +66,15 @@ bool PollEvent(TEvent& event);
 bool WaitEvent(TEvent& event, std::uint32_t timeout);
 void PostQuit();
 
+// How a window becomes the active one. On the desktop it is the window's
+// focus. In a browser it is the first click or key press on the page: the
+// gesture after which a page may start sound; the page's focus is ignored.
+bool ActivatesOnFocus();
+// Starts watching for the activating gesture (a browser only).
+void WatchGestures();
+// True once, at the first PollEvent after the activating gesture.
+bool TakeGestureActivation();
+
 // True when windows appear on a real display (not the dummy driver).
 bool HasDisplay();
 std::string VideoDriver();

@@ -379,8 +379,14 @@ bool Translate(const SDL_Event& e, TEvent& out)
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: out.Kind = TEventKind::Paint; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.Kind = TEventKind::Activate; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.Kind = TEventKind::Deactivate; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (!ActivatesOnFocus()) return false;
+          out.Kind = TEventKind::Activate;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (!ActivatesOnFocus()) return false;
+          out.Kind = TEventKind::Deactivate;
+          return true;
         case SDL_WINDOWEVENT_CLOSE: out.Kind = TEventKind::Close; return true;
         default: return false;
       }
@@ -417,6 +423,7 @@ HWND CreateTopLevel(const TWindowParams& params)
   window->XId = X11WindowId(window->Sdl);
   std::string why;
   if (!window->ChoosePath(why)) throw Exception("Cannot draw in a window on this display: " + why);
+  WatchGestures();
   AllWindows().push_back(window.get());
   return window.release();
 }
@@ -483,6 +490,9 @@ void SetWindowIcon(HWND handle, std::int32_t width, std::int32_t height, const s
 
 bool PollEvent(TEvent& event)
 {
+  if (TakeGestureActivation())
+    for (Window* w : AllWindows())
+      if (w->Sdl && w->Shown) Pending().push_back(TEvent{TEventKind::Activate, w});
   if (!Pending().empty()) {
     event = Pending().front();
     Pending().pop_front();

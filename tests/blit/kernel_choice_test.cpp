@@ -126,6 +126,9 @@ TEST(KernelChoice, AMissingEntryFallsBackToTheNextSupportedSetThatHasOne)
   }
 }
 
+// A WebAssembly program under Node starts no processes: there the choice is
+// tested in the one process alone.
+#if !defined(__EMSCRIPTEN__)
 struct TProbe {
   std::string Out, Err;
 };
@@ -192,5 +195,6 @@ TEST(KernelChoice, EveryFamilyFollowsTheSwitchInAChildProcess)
   EXPECT_EQ(bogus.Out, Families(Best()));
   EXPECT_EQ(Lines(bogus.Err), 1) << bogus.Err;
 }
+#endif
 
 }  // namespace

@@ -97,7 +97,11 @@ class THugeBmp {
  public:
   explicit THugeBmp(std::int64_t width)
   {
-    path_ = std::filesystem::temp_directory_path() / ("huge-" + std::to_string(getpid()) + ".bmp");
+    // A name of its own: tests run side by side, and under WebAssembly every
+    // process has the same process id.
+    std::string name = (std::filesystem::temp_directory_path() / "huge-XXXXXX.bmp").string();
+    const int fd = mkstemps(name.data(), 4);
+    path_ = name;
     size_ = kHeaderBytes + static_cast<std::size_t>(width) * 4;
     codecs_test::Bytes head = {'B', 'M'};
     const auto put = [&head](std::uint32_t v, int n) {
@@ -109,7 +113,6 @@ class THugeBmp {
     put(0, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
     put(0x00FF0000, 4), put(0x0000FF00, 4), put(0x000000FF, 4), put(0xFF000000, 4);
     const std::uint8_t last[4] = {1, 2, 3, 4};
-    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || pwrite(fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
         pwrite(fd, last, 4, static_cast<off_t>(size_ - 4)) != 4)
       ADD_FAILURE() << "cannot write " << path_;

@@ -47,9 +47,11 @@ cp "$XM" "$LIB/song.xm"
 play
 [ "$LEVEL" -gt 1000 ] || fail "song.xm alone is silent (peak $LEVEL)"
 
-# Modules of formats the plug-in does not take, under the names it looks for:
+# Modules of formats the plug-in does not take, under the names it looks for,
+# and S3M look-alikes that libxmp's search would hand to its OctaMED loader:
 # silence, nothing reported, the program runs on.
-for shape in mod-6chn-samples-without-data.mod digi-without-channels.digi; do
+for shape in mod-6chn-samples-without-data.mod digi-without-channels.digi \
+  s3m-typeless-MMD{0,1,2,3}-title-{minus1,96}.s3m; do
   cp "$CORPUS/$shape" "$LIB/song.s3m"
   play
   [ "$LEVEL" = 0 ] || fail "$shape as song.s3m made sound (peak $LEVEL)"

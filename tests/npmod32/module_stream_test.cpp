@@ -167,6 +167,8 @@ TEST(ModuleStream, TakesOnlyS3MAndXMByContent)
   impulse.Title = "IMPM tone";
   Bytes lateSignature = xm;  // an XM signature one byte in is no XM
   lateSignature.insert(lateSignature.begin(), ' ');
+  Bytes typeless = s3m;  // without the type byte libxmp's S3M test wants
+  typeless[0x1D] = 0;
   struct TCase {
     const char* Name;
     Bytes File;
@@ -183,9 +185,13 @@ TEST(ModuleStream, TakesOnlyS3MAndXMByContent)
       {"an XM without channels", songgen::WriteXM(testmod::SongWithoutChannels()), false},
       {"an XM signature one byte late", lateSignature, false},
       {"an S3M that libxmp reads as another format", songgen::WriteS3M(impulse), false},
+      {"an S3M without its type byte", typeless, false},
       {"nothing", {}, false},
   };
-  for (const TCase& c : cases) {
+  std::vector<TCase> all(std::begin(cases), std::end(cases));
+  const std::vector<testmod::TNamedFile> shapes = testmod::OctaMedShapes();
+  for (const testmod::TNamedFile& shape : shapes) all.push_back({shape.Name.c_str(), shape.Bytes, false});
+  for (const TCase& c : all) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(npmod32::IsPlayableModule(c.File), c.Taken);
     TModuleStream stream(true);
@@ -208,6 +214,8 @@ TEST(ModuleStream, TheCommittedReproducersAreTheseFixtures)
   EXPECT_EQ(test_support::ReadFile(corpus / "mod-6chn-samples-without-data.mod"), testmod::ModWithoutSampleData());
   EXPECT_EQ(test_support::ReadFile(corpus / "digi-without-channels.digi"), testmod::DigiWithoutChannels());
   EXPECT_EQ(test_support::ReadFile(corpus / "s3m-tempo0-speed0.s3m"), testmod::S3MWithTiming(0, 0));
+  for (const testmod::TNamedFile& shape : testmod::OctaMedShapes())
+    EXPECT_EQ(test_support::ReadFile(corpus / shape.Name), shape.Bytes) << shape.Name;
 }
 
 TEST(ModuleStream, ALoadThatFailsLetsTheOldModuleGo)

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -294,6 +297,71 @@ TEST_F(DiskAudio, DestroyWhilePlayingEndsTheOutput)
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(OutputSize(), ended);
   EXPECT_EQ(ModPlug_IsPlaying(h), 0);
+}
+
+// The process ids of this process's children.
+std::vector<pid_t> Children()
+{
+  std::vector<pid_t> children;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t pid; list >> pid;) children.push_back(pid);
+  }
+  return children;
+}
+
+TEST_F(DiskAudio, AHelperKilledFromOutsideOnlySilencesTheInstance)
+{
+  const fs::path tone = Write("tone.s3m", songgen::WriteS3M(testmod::ToneSong({0}, {64})));
+  const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
+  ModPlug_Load(h, tone.c_str());
+  ModPlug_Play(h);
+  ASSERT_NE(WaitForSound(0), SIZE_MAX);
+  const std::vector<pid_t> helpers = Children();
+  ASSERT_EQ(helpers.size(), 1u);
+  ASSERT_EQ(::kill(helpers[0], SIGKILL), 0);
+
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (ModPlug_IsPlaying(h) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(ModPlug_IsPlaying(h), 0);
+  EXPECT_EQ(ModPlug_IsReady(h), 0);
+  EXPECT_TRUE(Children().empty()) << "a zombie is left";
+  const std::size_t silent = OutputSize();
+  WaitForOutput(silent + testmod::BytesFor(300));
+  EXPECT_EQ(testmod::PeakIn(Output(silent + testmod::BytesFor(100), silent + testmod::BytesFor(300))), 0);
+
+  ModPlug_Load(h, tone.c_str());
+  EXPECT_EQ(ModPlug_IsReady(h), 1);
+  const std::size_t again = OutputSize();
+  ModPlug_Play(h);
+  EXPECT_NE(WaitForSound(again), SIZE_MAX);
+  EXPECT_EQ(ModPlug_Destroy(h), 1);
+  EXPECT_TRUE(Children().empty());
+}
+
+TEST_F(DiskAudio, TheHelperLoadsNoLibraryFromTheWorkingFolder)
+{
+  // A libxmp.so.4 in the working folder, named by an empty entry of
+  // LD_LIBRARY_PATH: the helper starts in the root folder and never sees it.
+  const fs::path planted = dir_ / "planted";
+  fs::create_directories(planted);
+  fs::copy_file(fs::path(ORBITS_PLANTED_DIR) / "libxmp.so.4", planted / "libxmp.so.4");
+  const fs::path marker = dir_ / "marker";
+  const fs::path tone = Write("tone.xm", songgen::WriteXM(testmod::ToneSong({0}, {64})));
+  const fs::path before = fs::current_path();
+  fs::current_path(planted);
+  setenv("LD_LIBRARY_PATH", "/usr/local/lib:", 1);
+  setenv("ORBITS_PLANTED_MARKER", marker.c_str(), 1);
+  const ModPlugHandle h = ModPlug_CreateEx(kComponentText);
+  ModPlug_Load(h, tone.c_str());
+  ModPlug_Play(h);
+  const std::size_t sound = WaitForSound(0);
+  ModPlug_Destroy(h);
+  unsetenv("LD_LIBRARY_PATH");
+  unsetenv("ORBITS_PLANTED_MARKER");
+  fs::current_path(before);
+  EXPECT_NE(sound, SIZE_MAX);
+  EXPECT_FALSE(fs::exists(marker)) << "the helper loaded the planted libxmp.so.4";
 }
 
 TEST(Plugin, WithoutAnAudioDeviceAnInstanceIsNeverReady)

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "songgen/song.h"
@@ -113,6 +115,48 @@ inline songgen::TSong SongWithoutChannels()
   song.ChannelPan.clear();
   song.Patterns = {songgen::TPattern(0)};
   return song;
+}
+
+// A file that the S3M layout check alone takes for a complete S3M (one
+// channel on, no orders, one empty instrument slot, no patterns) but whose
+// type byte at 0x1D is 0, not the 0x10 of libxmp's S3M test, and whose first
+// four bytes are an OctaMED signature ("MMD0".."MMD3"). Without the 0x1A at
+// 0x1C that the Scream Tracker 2 test wants, libxmp's search goes on past its
+// S3M loader and the ones after it to the OctaMED test, which reads an expansion block
+// at the big-endian offset in bytes 32..35 (the order and instrument counts:
+// 0x100), and at 44 bytes into it a title offset and length, and copies that
+// many bytes into a 64-byte buffer on its stack. `titleLength` is that length
+// (0xFFFFFFFF, or 96 with 96 bytes of title in the file).
+inline std::vector<std::uint8_t> OctaMedShapedS3M(const char* signature, std::uint32_t titleLength)
+{
+  std::vector<std::uint8_t> file(512, 0);
+  std::copy(signature, signature + 4, file.begin());
+  const auto put32be = [&file](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  file[0x22] = 1;  // instruments: 1 (orders and patterns 0)
+  std::copy_n("SCRM", 4, file.begin() + 0x2C);
+  std::fill(file.begin() + 0x41, file.begin() + 0x60, 255);  // channel 0 on, the rest off
+  const std::uint32_t expansion = 0x100, title = 320;
+  put32be(expansion + 44, title);
+  put32be(expansion + 48, titleLength);
+  if (titleLength <= file.size() - title) std::fill_n(file.begin() + title, titleLength, 'A');
+  return file;
+}
+
+// Every such shape, named as the fuzz corpus holds it.
+struct TNamedFile {
+  std::string Name;
+  std::vector<std::uint8_t> Bytes;
+};
+inline std::vector<TNamedFile> OctaMedShapes()
+{
+  std::vector<TNamedFile> shapes;
+  for (const char* signature : {"MMD0", "MMD1", "MMD2", "MMD3"})
+    for (const auto& [length, name] : {std::pair{0xFFFFFFFFu, "minus1"}, std::pair{96u, "96"}})
+      shapes.push_back(
+          {std::string("s3m-typeless-") + signature + "-title-" + name + ".s3m", OctaMedShapedS3M(signature, length)});
+  return shapes;
 }
 
 // An S3M of the tone song whose header gives the tempo and the speed asked.

@@ -3,8 +3,9 @@
 # from this build tree as orbits_<version>_<architecture>.deb; its control
 # file names that architecture and depends on the libraries the binaries
 # link; it holds exactly the installed program and its desktop files, which
-# validate; lintian finds neither errors nor warnings; its program and plug-in
-# are code of that architecture, and `cmake --install` lays out the same tree
+# validate; lintian finds neither errors nor warnings; its program, plug-in
+# and module helper are code of that architecture with Debian's hardening
+# (hardening-check), and `cmake --install` lays out the same tree
 # under a prefix. Unpacked into a scratch root, the program answers --version
 # (through $ORBITS_LAUNCHER in a cross build). Natively it also runs from / through
 # /usr/games/orbits: its window shows, it plays the module found through the
@@ -16,8 +17,10 @@ SOURCE=${SOURCE:?the source folder}
 ARCH=${ARCH:?the Debian architecture of the build}
 MACHINE=${MACHINE:?what file says of its binaries}
 ORBITS_LAUNCHER=${ORBITS_LAUNCHER:-}
+OBJDUMP=${OBJDUMP:?the objdump of the build architecture}
+LANDING_PAD=${LANDING_PAD:?the instruction that marks a control-flow landing pad}
 ID=io.github.orbits_intro.orbits
-need cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli man file
+need cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli man file hardening-check "$OBJDUMP"
 
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 ||
   fail "cpack: $(cat "$WORK/cpack.log")"
@@ -41,6 +44,7 @@ sizes="16 24 32 48 64 128 256"
   echo usr/games/orbits
   echo usr/lib/orbits/libnpmod32.so
   echo usr/lib/orbits/orbits
+  echo usr/lib/orbits/orbits-modplay
   echo usr/lib/orbits/song.s3m
   echo "usr/share/applications/$ID.desktop"
   echo usr/share/doc/orbits/changelog.gz
@@ -59,8 +63,26 @@ diff "$WORK/want" "$WORK/got" >"$WORK/diff" || fail "package contents differ: $(
 [ "$(readlink "$ROOT/usr/lib/orbits/song.s3m")" = ../../share/orbits/song.s3m ] || fail "song.s3m link"
 cmp -s "$ROOT/usr/lib/orbits/song.s3m" "$SOURCE/assets/music/song.s3m" || fail "the module link does not reach the soundtrack"
 [ -x "$ROOT/usr/lib/orbits/orbits" ] || fail "program not executable"
-for binary in usr/lib/orbits/orbits usr/lib/orbits/libnpmod32.so; do
+[ -x "$ROOT/usr/lib/orbits/orbits-modplay" ] || fail "module helper not executable"
+for binary in usr/lib/orbits/orbits usr/lib/orbits/libnpmod32.so usr/lib/orbits/orbits-modplay; do
   [[ "$(file -b "$ROOT/$binary")" == *"$MACHINE"* ]] || fail "$binary: $(file -b "$ROOT/$binary")"
+done
+
+# Debian's hardening on every shipped binary. Two of hardening-check's tests
+# cannot pass here, and are replaced: Debian 12's C start-up files carry no
+# control-flow protection marks, so the linker marks no program of this
+# release, whatever it is compiled with; the landing pads in the compiled
+# code ($LANDING_PAD) show the protection instead. And its fortify test asks
+# for at least one call checked at run time, which a binary whose every
+# buffer size the compiler either sees or cannot know at all does not have:
+# the program has some, the plug-in and its helper none.
+for binary in orbits libnpmod32.so orbits-modplay; do
+  file="$ROOT/usr/lib/orbits/$binary"
+  options=(--nocfprotection)
+  [ "$binary" = orbits ] || options+=(--nofortify)
+  hardening-check "${options[@]}" "$file" >"$WORK/hardening.log" 2>&1 || fail "hardening-check: $(cat "$WORK/hardening.log")"
+  pads=$("$OBJDUMP" -d "$file" | grep -c "$LANDING_PAD" || true)
+  [ "$pads" -gt 0 ] || fail "$binary has no control-flow landing pads ($LANDING_PAD)"
 done
 
 # Icons: PNGs of the size their folder names.

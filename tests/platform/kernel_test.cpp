@@ -18,6 +18,9 @@ TEST(Kernel, TickSourceCanBeReplacedAndRestored)
   EXPECT_LT(GetTickCount() - a, 60000u);  // the real, monotonic clock again
 }
 
+// A page runs the program on one thread: the WebAssembly build has none to
+// start.
+#if !defined(__EMSCRIPTEN__)
 TEST(Kernel, LastErrorIsPerThread)
 {
   SetLastError(87);
@@ -29,6 +32,7 @@ TEST(Kernel, LastErrorIsPerThread)
   EXPECT_EQ(seen, 0u);
   EXPECT_EQ(GetLastError(), 87u);
 }
+#endif
 
 TEST(Kernel, MessageTexts)
 {

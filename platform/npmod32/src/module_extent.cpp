@@ -128,7 +128,12 @@ std::uint64_t XMExtent(const TReader& r)
 TModuleKind TrackedKind(std::span<const std::uint8_t> bytes)
 {
   const TReader r(bytes);
-  if (r.Matches(0x2C, "SCRM")) return TModuleKind::S3M;
+  // libxmp asks its loaders in turn whether a file is theirs, and the first
+  // that says yes reads it. Its S3M test wants the type byte 0x10 as well as
+  // the signature; a file without it would go on to the loaders after S3M's,
+  // whose tests read much more of it (and one of them overflows its stack on
+  // such a file). Its XM loader is the first it asks.
+  if (r.Matches(0x2C, "SCRM") && r.U8(0x1D) == 0x10u) return TModuleKind::S3M;
   if (r.Matches(0, "Extended Module: ")) return TModuleKind::XM;
   return TModuleKind::Other;
 }
@@ -141,6 +146,12 @@ std::uint64_t ModuleExtent(std::span<const std::uint8_t> bytes)
     case TModuleKind::Other: break;
   }
   return kNotTracked;
+}
+
+bool HasCompleteLayout(std::span<const std::uint8_t> bytes)
+{
+  const std::uint64_t extent = ModuleExtent(bytes);
+  return extent != kNotTracked && extent != kBrokenLayout && extent <= bytes.size();
 }
 
 }  // namespace npmod32

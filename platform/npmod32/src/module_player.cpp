@@ -8,6 +8,9 @@
 #include <new>
 #include <vector>
 
+#include "helper_protocol.h"
+#include "mix_format.h"
+
 namespace npmod32 {
 namespace {
 
@@ -64,11 +67,16 @@ void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 void SilenceAlsa()
 {
   static const bool silenced = [] {
+#if defined(__EMSCRIPTEN__)
+    // A page has no ALSA, and no shared objects to load.
+    return false;
+#else
     void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!alsa) return false;
     using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
     const auto setHandler = reinterpret_cast<int (*)(THandler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
     return setHandler && setHandler(&DropAlsaReport) == 0;
+#endif
   }();
   static_cast<void>(silenced);
 }

@@ -1,5 +1,6 @@
-// One plug-in instance: a module stream (module_stream.h) that decodes and
-// mixes the loaded module, and an SDL audio device whose callback pulls the mix.
+// One plug-in instance: a module stream whose helper process decodes and
+// mixes the loaded module (plugin_stream.h), and an SDL audio device whose
+// callback pulls the mix.
 //
 // Contract:
 // - Construction joins SDL's audio subsystem (SDL counts the joins, so each
@@ -17,12 +18,14 @@
 //   device to open; the instance stays ready meanwhile.
 // - Every member is called from one thread at a time; the audio callback runs
 //   on SDL's thread and touches the stream only while it holds the device
-//   lock, which the members take around the same state. One callback renders
-//   one buffer with bounded work (see TModuleStream::Render), so no member
-//   waits for the lock longer than one buffer takes to mix.
+//   lock, which the members take around the same state. One callback
+//   waits for the helper's mix at most as long as its buffer plays (see
+//   THelperStream::Render), so no member waits for the lock much longer.
 // - Load reads the whole file, refuses one that is missing, unreadable, empty,
 //   larger than kMaxModuleBytes, or not a complete S3M or XM module, and
-//   otherwise hands it to libxmp; on failure the instance holds no module.
+//   otherwise hands it to a new helper; on failure the instance holds no
+//   module. A helper that dies or hangs leaves the instance as a failed load
+//   does: silent and not ready, until the next Load.
 // - Play starts, or resumes after Stop, and repeats the module without end
 //   when looping; without looping the module plays once and IsPlaying turns
 //   false at its end, after which Play starts it again from the beginning.
@@ -30,7 +33,7 @@
 // - Seek takes milliseconds from the start; playback goes on from the start of
 //   the pattern that holds that time.
 // - Destruction closes the device (waiting for a callback in progress), then
-//   frees the module and the context.
+//   ends the helper.
 #pragma once
 
 #include <SDL.h>
@@ -42,12 +45,10 @@
 #include <thread>
 #include <vector>
 
-#include "module_stream.h"
 #include "parameters.h"
+#include "plugin_stream.h"
 
 namespace npmod32 {
-
-inline constexpr std::uint64_t kMaxModuleBytes = 64ull * 1024 * 1024;
 
 class TModulePlayer {
  public:
@@ -81,7 +82,7 @@ class TModulePlayer {
   // the device lock, never by the audio callback.
   std::mutex lock_;
   SDL_AudioDeviceID device_ = 0;
-  TModuleStream stream_;  // guarded by the device lock while a device is open
+  TPluginStream stream_;  // guarded by the device lock while a device is open
   std::condition_variable wake_;
   bool ending_ = false;
   std::vector<std::uint8_t> nothing_;  // where the stream plays with no device

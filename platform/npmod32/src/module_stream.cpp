@@ -9,10 +9,8 @@ namespace npmod32 {
 
 bool IsPlayableModule(std::span<const std::uint8_t> file)
 {
+  if (!HasCompleteLayout(file)) return false;
   const TModuleKind kind = TrackedKind(file);
-  if (kind == TModuleKind::Other) return false;
-  const std::uint64_t extent = ModuleExtent(file);
-  if (extent == kBrokenLayout || extent > file.size()) return false;
   // libxmp tries its loaders in one order for the test and the load, so the
   // format its test names is the one its loader will read the file as.
   xmp_test_info info{};

@@ -26,11 +26,10 @@
 #include <span>
 
 #include "frame_feed.h"
+#include "mix_format.h"
 #include "play_state.h"
 
 namespace npmod32 {
-
-inline constexpr int kOutputRate = 44100;
 
 class TModuleStream {
  public:
