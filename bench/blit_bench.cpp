@@ -32,7 +32,7 @@
 
 #include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
-#include "figure_reporter.h"
+#include "harness.h"
 #include "support/blit_routines.h"
 
 namespace {
@@ -47,19 +47,16 @@ bool HasPixmanTarget(ERoutine r) { return r != ERoutine::Alpha && r != ERoutine:
 struct TSize {
   int W, H;
 };
-constexpr TSize kSizes[] = {{64, 64}, {178, 41}, {481, 337}, {2048, 2048}};
+constexpr TSize kSizes[] = {{64, 64}, {178, 41}, {481, 337}, {1920, 1080}, {2048, 2048}, {3840, 2160}};
+// The size a large draw's speed is measured against, and the large sizes.
+constexpr TSize kMidSize{481, 337};
+constexpr TSize kLargeSizes[] = {{1920, 1080}, {3840, 2160}};
 
 // Yellow as a stored pixel: blue 0, green 255, red 255.
 constexpr std::uint32_t kYellow = 0x00FFFF00u;
 constexpr std::uint8_t kBenchOpacity = 160;
 
 std::string SizeName(TSize s) { return std::to_string(s.W) + "x" + std::to_string(s.H); }
-
-[[noreturn]] void Fail(const std::string& message)
-{
-  std::fprintf(stderr, "blit_bench: %s\n", message.c_str());
-  std::exit(1);
-}
 
 // ---------------------------------------------------------------------------
 // Pictures, as 0xAARRGGBB words, rows top-down; each path stores them its own way.
@@ -130,7 +127,7 @@ int ColourDifference(const TPicture& a, const TPicture& b)
 // Memory every kernel benchmark draws in: each path of a routine meets the same
 // addresses (cache-line aligned, the destination a quarter page off the
 // source), so that alignment and 4K aliasing do not differ between them.
-constexpr std::size_t kAreaBytes = 2048u * 2048u * 4u + 65536u;
+constexpr std::size_t kAreaBytes = 3840u * 2160u * 4u + 65536u;
 struct TArena {
   std::uint8_t* Base;
   TArena() : Base(static_cast<std::uint8_t*>(std::aligned_alloc(4096, 2 * kAreaBytes + 4096))) {}
@@ -157,13 +154,7 @@ TPicture ReadTopDown(const void* bits, int w, int h)
   return p;
 }
 
-// One way of drawing a routine's picture: Draw does the timed work (and may be
-// repeated), Result reads the destination back as a picture.
-struct TRun {
-  virtual ~TRun() = default;
-  virtual void Draw() = 0;
-  virtual TPicture Result() = 0;
-};
+using TRun = bench::TRun<TPicture>;
 
 // ---------------------------------------------------------------------------
 // Our kernels on a surface of our own layout: rows bottom-up, no padding.
@@ -208,9 +199,10 @@ struct TMemcpyRun final : TRun {
       : Src(RandomPicture(s.W, s.H, false, 11), gArena.Source()), Dst(DestFor(s), gArena.Dest())
   {
   }
+  // The rows in the order of their addresses, the order a copy runs fastest.
   void Draw() override
   {
-    for (int y = 0; y < Src.H; ++y) std::memcpy(Dst.Row(y), Src.Row(y), static_cast<std::size_t>(Src.W) * 4);
+    for (int y = Src.H - 1; y >= 0; --y) std::memcpy(Dst.Row(y), Src.Row(y), static_cast<std::size_t>(Src.W) * 4);
   }
   TPicture Result() override { return Dst.Picture(); }
 };
@@ -494,9 +486,12 @@ struct TFrameSdlRun final : TRun {
 // What is run: for each routine and size the instruction sets, the peers'
 // set-ups and memcpy, each a named factory of runs.
 
-struct TEntry {
-  std::string Name;  // "<routine>/<size>/<path>"
-  std::function<std::unique_ptr<TRun>()> Make;
+// "<routine>/<size>/<path>"
+struct TEntry : bench::TEntry<TPicture> {
+  TEntry(std::string name, std::function<std::unique_ptr<TRun>()> make, double pixels, bool ours, int tolerance)
+      : bench::TEntry<TPicture>{std::move(name), std::move(make)}, Pixels(pixels), Ours(ours), Tolerance(tolerance)
+  {
+  }
   double Pixels;
   bool Ours;      // an instruction set: must equal the scalar picture
   int Tolerance;  // a peer: the largest colour difference its rounding explains; -1: not checked
@@ -508,6 +503,7 @@ struct TPath {
   std::string Name;
 };
 
+// Every set this processor runs that has kernels of its own.
 std::vector<TPath> Paths()
 {
   std::vector<TPath> paths;
@@ -572,42 +568,29 @@ std::vector<TEntry> Entries()
   return out;
 }
 
-// The part of a name before its last '/': routine and size.
-std::string Group(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
-
 // Every picture before any timing: the instruction sets byte for byte against
 // the scalar kernels, the peers within their rounding.
 void CheckPictures(const std::vector<TEntry>& entries)
 {
-  std::map<std::string, TPicture> reference;
   int checked = 0;
   std::map<std::string, int> worstOf;
-  for (const TEntry& e : entries) {
-    if (!e.Ours && e.Tolerance < 0) continue;
-    const std::unique_ptr<TRun> run = e.Make();
-    run->Draw();
-    const TPicture got = run->Result();
-    TPicture& want = reference[Group(e.Name)];
-    if (want.Pixels.empty()) {
-      const auto scalar = std::find_if(entries.begin(), entries.end(),
-                                       [&](const TEntry& x) { return x.Name == Group(e.Name) + "scalar"; });
-      if (scalar == entries.end()) Fail("no scalar reference for " + e.Name);
-      const std::unique_ptr<TRun> ref = scalar->Make();
-      ref->Draw();
-      want = ref->Result();
-    }
-    if (e.Ours) {
-      if (got.Pixels != want.Pixels) Fail(e.Name + ": the picture differs from the scalar kernels' (it must be equal)");
-    } else {
-      const int worst = ColourDifference(got, want);
-      if (worst > e.Tolerance)
-        Fail(e.Name + ": the picture differs from the scalar kernels' by " + std::to_string(worst) +
-             " in a channel, more than rounding explains (" + std::to_string(e.Tolerance) + "); not the same drawing");
-      const std::string peer = e.Name.substr(e.Name.rfind('/') + 1);
-      worstOf[peer] = std::max(worstOf[peer], worst);
-    }
-    ++checked;
-  }
+  bench::CheckEveryPicture(
+      entries, [](const TEntry& e) { return e.Ours || e.Tolerance >= 0; },
+      [&](const TEntry& e, const TPicture& got, const TPicture& want) {
+        ++checked;
+        if (e.Ours) {
+          if (got.Pixels != want.Pixels)
+            bench::Fail(e.Name + ": the picture differs from the scalar kernels' (it must be equal)");
+          return;
+        }
+        const int worst = ColourDifference(got, want);
+        if (worst > e.Tolerance)
+          bench::Fail(e.Name + ": the picture differs from the scalar kernels' by " + std::to_string(worst) +
+                      " in a channel, more than rounding explains (" + std::to_string(e.Tolerance) +
+                      "); not the same drawing");
+        int& peer = worstOf[bench::Path(e.Name)];
+        peer = std::max(peer, worst);
+      });
   std::printf("Picture check: %d pictures; every instruction set equals the scalar kernels;", checked);
   for (const auto& [peer, worst] : worstOf) std::printf(" %s within %d,", peer.c_str(), worst);
   std::printf(" per channel.\n");
@@ -615,11 +598,7 @@ void CheckPictures(const std::vector<TEntry>& entries)
 
 void Bench(benchmark::State& state, const TEntry* e)
 {
-  const std::unique_ptr<TRun> run = e->Make();
-  for (auto _ : state) {
-    run->Draw();
-    benchmark::ClobberMemory();
-  }
+  bench::Time(state, e);
   state.counters["Mpix/s"] = benchmark::Counter(e->Pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -642,75 +621,123 @@ void RatioCell(double a, double b)
     std::printf(" - |");
 }
 
+std::string Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+std::string GroupOf(const std::string& routine, TSize s) { return routine + "/" + SizeName(s) + "/"; }
+
+// Each SIMD set against pixman: a target per set (3x on AVX2, 2x on SSE4.1,
+// 1x on every set), at the sizes it is set for.
+void PrintPixmanTargets(const bench::TFigureReporter& rep, const TPath& p)
+{
+  const bool avx2 = p.Name == "avx2", sse41 = p.Name == "sse41";
+  const double target = avx2 ? 3.0 : sse41 ? 2.0 : 1.0;
+  std::printf("\nTargets, %s:\n", p.Name.c_str());
+  double lowest = 0;
+  std::string lowestAt;
+  for (const ERoutine r : kRoutines) {
+    if (r == ERoutine::Alpha) continue;
+    for (TSize s : kSizes) {
+      const std::string g = GroupOf(RoutineName(r), s);
+      const double x = rep.Figure(g + p.Name) / rep.Largest(g + "pixman");
+      if (lowestAt.empty() || x < lowest) lowest = x, lowestAt = g;
+      const bool named = HasPixmanTarget(r) && (s.W == 64 || s.W == 481 || (sse41 && s.W != 178));
+      if (named && target > 1.0)
+        std::printf("  %-20s %-9s >= %.0fx pixman: %.2fx  %s\n", RoutineName(r), SizeName(s).c_str(), target, x,
+                    Verdict(x >= target).c_str());
+    }
+  }
+  std::printf("  every routine, every size >= 1x pixman: lowest %.2fx (%s)  %s\n", lowest, lowestAt.c_str(),
+              Verdict(lowest >= 1.0).c_str());
+  if (!avx2) return;
+  const std::string f = "Frame/" + SizeName(kViewport) + "/";
+  const double fp = rep.Figure(f + p.Name) / rep.Largest(f + "pixman"),
+               fs = rep.Figure(f + p.Name) / rep.Largest(f + "sdl2");
+  std::printf("  %-30s >= 3x pixman: %.2fx  %s\n", "Frame", fp, Verdict(fp >= 3.0).c_str());
+  std::printf("  %-30s >= 25x SDL2:  %.2fx  %s\n", "Frame", fs, Verdict(fs >= 25.0).c_str());
+  for (const char* name : {"Copy", "Transparent"}) {
+    const std::string g = std::string(name) + "/64x64/";
+    const double x = rep.Figure(g + "memcpy") / rep.Figure(g + p.Name);
+    std::printf("  %-30s memcpy / ours <= 1.3: %.2f  %s\n", (std::string(name) + " 64x64").c_str(), x,
+                Verdict(x <= 1.3).c_str());
+  }
+}
+
+// A large draw keeps 80 % of its 481 x 337 speed, or runs within 1.3x of
+// memcpy's time for the same rows.
+void PrintLargeTable(const bench::TFigureReporter& rep, const std::vector<TPath>& paths)
+{
+  std::printf(
+      "\nLarge surfaces: speed as a share of the same draw at %s, and memcpy's speed / ours; a draw meets "
+      "the goal with a share of at least 80 %% or memcpy / ours of at most 1.3.\n\n| set | routine |",
+      SizeName(kMidSize).c_str());
+  for (TSize s : kLargeSizes) std::printf(" %s share | %s memcpy / ours |", SizeName(s).c_str(), SizeName(s).c_str());
+  std::printf(" goal |\n|---|---|");
+  for (std::size_t i = 0; i < 2 * std::size(kLargeSizes) + 1; ++i) std::printf("---|");
+  std::printf("\n");
+  for (const TPath& p : paths) {
+    for (const ERoutine r : kRoutines) {
+      std::printf("| %s | %s |", p.Name.c_str(), RoutineName(r));
+      bool met = true;
+      const double mid = rep.Figure(GroupOf(RoutineName(r), kMidSize) + p.Name);
+      for (TSize s : kLargeSizes) {
+        const std::string g = GroupOf(RoutineName(r), s);
+        const double ours = rep.Figure(g + p.Name), share = mid > 0 ? ours / mid : 0,
+                     memcpy = ours > 0 ? rep.Figure(g + "memcpy") / ours : 0;
+        met = met && (share >= 0.8 || memcpy <= 1.3);
+        std::printf(" %.0f %% | %.2f |", 100 * share, memcpy);
+      }
+      std::printf(" %s |\n", Verdict(met).c_str());
+    }
+  }
+}
+
 void PrintTable(const bench::TFigureReporter& rep)
 {
   const std::vector<TPath> paths = Paths();
   const std::string program = ActiveInstructionSet().Name;
   std::printf(
-      "\nMedians in Mpix/s; pixman and SDL2 are the fastest of their set-ups; ratios of the %s path (the "
-      "program's).\n\n| routine | size |",
+      "\nMedians in Mpix/s; pixman and SDL2 are the fastest of their set-ups; x pixman of each SIMD set, x SDL2 "
+      "and memcpy / ours of the %s set (the program's).\n\n| routine | size |",
       program.c_str());
   for (const TPath& p : paths) std::printf(" %s |", p.Name.c_str());
-  std::printf(" pixman | SDL2 | memcpy | x pixman | x SDL2 | memcpy / ours |\n|---|---|");
-  for (std::size_t i = 0; i < paths.size() + 6; ++i) std::printf("---|");
+  std::printf(" pixman | SDL2 | memcpy |");
+  for (const TPath& p : paths)
+    if (p.Name != "scalar") std::printf(" x pixman %s |", p.Name.c_str());
+  std::printf(" x SDL2 | memcpy / ours |\n|---|---|");
+  for (std::size_t i = 0; i < 2 * paths.size() + 4; ++i) std::printf("---|");
   std::printf("\n");
   auto row = [&](const std::string& routine, TSize s, bool withMemcpy) {
-    const std::string g = routine + "/" + SizeName(s) + "/";
+    const std::string g = GroupOf(routine, s);
     std::printf("| %s | %s |", routine.c_str(), SizeName(s).c_str());
     for (const TPath& p : paths) Cell(rep.Figure(g + p.Name));
     const double ours = rep.Figure(g + program), px = rep.Largest(g + "pixman"), sdl = rep.Largest(g + "sdl2"),
                  mc = withMemcpy ? rep.Figure(g + "memcpy") : 0;
-    Cell(px), Cell(sdl), Cell(mc), RatioCell(ours, px), RatioCell(ours, sdl), RatioCell(mc, ours);
+    Cell(px), Cell(sdl), Cell(mc);
+    for (const TPath& p : paths)
+      if (p.Name != "scalar") RatioCell(rep.Figure(g + p.Name), px);
+    RatioCell(ours, sdl), RatioCell(mc, ours);
     std::printf("\n");
   };
   for (const ERoutine r : kRoutines)
     for (TSize s : kSizes) row(RoutineName(r), s, true);
   row("Frame", kViewport, false);
 
-  // Targets: the program's set (AVX2 on a machine that has it) and SSE2.
-  auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
-  // Every blend 3x pixman on AVX2, 2x on a narrower set.
-  std::vector<std::pair<std::string, double>> pixmanTargets{{program, program == "avx2" ? 3.0 : 2.0}};
-  if (program != "sse2" && std::any_of(paths.begin(), paths.end(), [](const TPath& p) { return p.Name == "sse2"; }))
-    pixmanTargets.push_back({"sse2", 2.0});
-  for (const auto& [path, target] : pixmanTargets) {
-    std::printf("\nTargets, %s path:\n", path.c_str());
-    for (const ERoutine r : kRoutines) {
-      if (!HasPixmanTarget(r)) continue;
-      for (TSize s : {kSizes[0], kSizes[2]}) {
-        const std::string g = std::string(RoutineName(r)) + "/" + SizeName(s) + "/";
-        const double x = rep.Figure(g + path) / rep.Largest(g + "pixman");
-        std::printf("  %-20s %-8s >= %.0fx pixman: %.2fx  %s\n", RoutineName(r), SizeName(s).c_str(), target, x,
-                    verdict(x >= target));
-      }
-    }
-    if (path != program) continue;
-    const std::string f = "Frame/" + SizeName(kViewport) + "/";
-    const double fp = rep.Figure(f + path) / rep.Largest(f + "pixman"),
-                 fs = rep.Figure(f + path) / rep.Largest(f + "sdl2");
-    std::printf("  %-29s >= 3x pixman: %.2fx  %s\n", "Frame", fp, verdict(fp >= 3.0));
-    std::printf("  %-29s >= 25x SDL2:  %.2fx  %s\n", "Frame", fs, verdict(fs >= 25.0));
-    for (const char* name : {"Copy", "Transparent"}) {
-      const std::string g = std::string(name) + "/64x64/";
-      const double x = rep.Figure(g + "memcpy") / rep.Figure(g + path);
-      std::printf("  %-29s memcpy / ours <= 1.3: %.2f  %s\n", (std::string(name) + " 64x64").c_str(), x,
-                  verdict(x <= 1.3));
-    }
-  }
+  PrintLargeTable(rep, paths);
+  for (const TPath& p : paths)
+    if (p.Name != "scalar") PrintPixmanTargets(rep, p);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  static const std::vector<TEntry> entries = Entries();
-  CheckPictures(entries);
-  for (const TEntry& e : entries) benchmark::RegisterBenchmark(e.Name.c_str(), Bench, &e);
-  bench::TFigureReporter reporter(&bench::Mpixels);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintTable(reporter);
-  benchmark::Shutdown();
-  return 0;
+  static std::vector<TEntry> entries;
+  return bench::Main(
+      argc, argv, "blit_bench", &bench::Mpixels,
+      [] {
+        entries = Entries();
+        CheckPictures(entries);
+        for (const TEntry& e : entries) benchmark::RegisterBenchmark(e.Name.c_str(), Bench, &e);
+      },
+      PrintTable);
 }

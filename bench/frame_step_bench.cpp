@@ -22,7 +22,7 @@
 #include "app/form1.h"
 #include "app/headless_run.h"
 #include "dib/kernel_choice.h"
-#include "figure_reporter.h"
+#include "harness.h"
 #include "platform/gdi.h"
 #include "platform/presented_frame.h"
 
@@ -32,12 +32,6 @@ constexpr double kTargetMicroseconds = 45;
 
 app::THeadlessSession* gSession = nullptr;
 
-[[noreturn]] void Fail(const std::string& message)
-{
-  std::fprintf(stderr, "frame_step_bench: %s\n", message.c_str());
-  std::exit(1);
-}
-
 // What the screen shows of the viewport must be the back buffer.
 void CheckWindowShowsBackBuffer()
 {
@@ -46,7 +40,7 @@ void CheckWindowShowsBackBuffer()
   const platform::TPresentedFrame shown = platform::PresentedFrame(form.Handle());
   const dib::TWinDIB& back = *form.BackBuffer;
   if (!shown.Pixels || shown.Width < back.Width() || shown.Height < back.Height())
-    Fail("no 32-bit window pixels to check");
+    bench::Fail("no 32-bit window pixels to check");
   int wrong = 0;
   for (int y = 0; y < back.Height(); ++y) {
     const auto* want =
@@ -54,7 +48,8 @@ void CheckWindowShowsBackBuffer()
     for (int x = 0; x < back.Width(); ++x) wrong += (want[x] & 0x00FFFFFFu) != shown.Rgb(x, y);
   }
   if (wrong)
-    Fail(std::to_string(wrong) + " pixels of the window's screen differ from the back buffer after a frame step");
+    bench::Fail(std::to_string(wrong) +
+                " pixels of the window's screen differ from the back buffer after a frame step");
   std::printf("Window check: after a frame step the window's screen pixels hold the back buffer (%d x %d).\n",
               back.Width(), back.Height());
 }
@@ -106,34 +101,38 @@ void BM_MemcpyViewport(benchmark::State& state)
   }
 }
 
+void PrintTable(const bench::TFigureReporter& summary)
+{
+  const double step = summary.Figure("FrameStep");
+  std::printf("\nKernels: %s. Medians (or single runs), processor time per call:\n",
+              dib::kernels::ActiveInstructionSet().Name);
+  for (const char* name : {"FrameStep", "Compose", "CopyToWindow", "MemcpyViewport"})
+    std::printf("  %-15s %7.1f us\n", name, summary.Figure(name));
+  std::printf("Target: whole frame step <= %.0f us: %.1f us  %s\n", kTargetMicroseconds, step,
+              step > 0 && step <= kTargetMicroseconds ? "met" : "NOT met");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  app::THeadlessSession session(0);
-  gSession = &session;
-  // The first passes show and paint the window, as the program's do.
-  for (std::uint32_t k = 1; k <= 3; ++k) session.Pass(25 * k);
-  CheckWindowShowsBackBuffer();
-
-  benchmark::RegisterBenchmark("FrameStep", BM_FrameStep)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Compose", BM_Compose)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("CopyToWindow", BM_CopyToWindow)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("MemcpyViewport", BM_MemcpyViewport)->Unit(benchmark::kMicrosecond);
-  bench::TFigureReporter summary(&bench::WallMicros);
-  benchmark::RunSpecifiedBenchmarks(&summary);
-  const double step = summary.Figure("FrameStep");
-  std::printf("\nKernels: %s. Medians (or single runs), wall time per call:\n",
-              dib::kernels::ActiveInstructionSet().Name);
-  for (const char* name : {"FrameStep", "Compose", "CopyToWindow", "MemcpyViewport"})
-    std::printf("  %-15s %7.1f us\n", name, summary.Figure(name));
-  std::printf("Target: whole frame step <= %.0f us: %.1f us  %s\n", kTargetMicroseconds, step,
-              step > 0 && step <= kTargetMicroseconds ? "met" : "NOT met");
-  benchmark::Shutdown();
+  std::unique_ptr<app::THeadlessSession> session;
+  const int status = bench::Main(
+      argc, argv, "frame_step_bench", &bench::CpuMicros,
+      [&session] {
+        session = std::make_unique<app::THeadlessSession>(0);
+        gSession = session.get();
+        // The first passes show and paint the window, as the program's do.
+        for (std::uint32_t k = 1; k <= 3; ++k) session->Pass(25 * k);
+        CheckWindowShowsBackBuffer();
+        benchmark::RegisterBenchmark("FrameStep", BM_FrameStep)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Compose", BM_Compose)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("CopyToWindow", BM_CopyToWindow)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MemcpyViewport", BM_MemcpyViewport)->Unit(benchmark::kMicrosecond);
+      },
+      PrintTable);
   gSession = nullptr;
-  return 0;
+  return status;
 }

@@ -14,6 +14,7 @@
 #include "dib/dib_palette.h"
 #include "dib/render8bit.h"
 #include "dib/win_dib.h"
+#include "harness.h"
 #include "platform/gdi.h"
 #include "support/eight_bit_target.h"
 
@@ -63,11 +64,9 @@ void CheckRender8Bit()
         const std::uint32_t pixel = pixels[std::size_t(kHeight - 1 - y) * kWidth + x];
         wrong += target.Index(x, y) != palette.LookupTable()[dib::LookupCell(pixel)];
       }
-    if (wrong) {
-      std::fprintf(stderr, "render8bit_bench: %d device pixels of the %s picture are not the lookup table's index\n",
-                   wrong, kind == kGradient ? "gradient" : "noise");
-      std::exit(1);
-    }
+    if (wrong)
+      bench::Fail(std::to_string(wrong) + " device pixels of the " + (kind == kGradient ? "gradient" : "noise") +
+                  " picture are not the lookup table's index");
   }
   std::printf("Picture check: every device pixel is the lookup table's index of its surface pixel.\n");
 }
@@ -132,14 +131,22 @@ void BM_BuildLookupTableNaive(benchmark::State& state)
 }
 BENCHMARK(BM_BuildLookupTableNaive)->Unit(benchmark::kMillisecond);
 
+// Render8Bit and the index mapping in Mpixel/s, beside the target.
+void PrintTable(const bench::TFigureReporter& rep)
+{
+  constexpr double kTargetMpixels = 1000;
+  const double pixels = double(kWidth) * kHeight;
+  std::printf("\nMedians, Mpixel/s (%d x %d):\n", kWidth, kHeight);
+  for (const char* name : {"BM_Render8Bit/0", "BM_Render8Bit/1", "BM_MapToIndices/0", "BM_MapToIndices/1"})
+    std::printf("  %-20s %7.0f\n", name, pixels / rep.Figure(name));
+  const double noise = pixels / rep.Figure("BM_Render8Bit/1");
+  std::printf("Target: Render8Bit of random pixels >= %.0f Mpixel/s: %.0f  %s\n", kTargetMpixels, noise,
+              noise >= kTargetMpixels ? "met" : "NOT met");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CheckRender8Bit();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::Main(argc, argv, "render8bit_bench", &bench::CpuMicros, CheckRender8Bit, PrintTable);
 }

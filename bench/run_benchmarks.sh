@@ -7,7 +7,7 @@
 set -eu
 core=${1:-2}
 build=${2:-build}
-common="--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true"
+common="--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true"
 run() {
   name=$1
   shift

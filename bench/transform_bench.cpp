@@ -30,7 +30,7 @@
 
 #include "dib/kernel_choice.h"
 #include "dib/win_dib.h"
-#include "figure_reporter.h"
+#include "harness.h"
 
 namespace {
 
@@ -42,12 +42,6 @@ constexpr int kAngle = 30;
 constexpr double kScale = 125;
 constexpr int kRenderSizes[] = {64, 512};
 constexpr int kFilterSize = 512;
-
-[[noreturn]] void Fail(const std::string& message)
-{
-  std::fprintf(stderr, "transform_bench: %s\n", message.c_str());
-  std::exit(1);
-}
 
 std::vector<std::uint32_t> RandomPixels(int size)
 {
@@ -119,11 +113,10 @@ struct TRenderCase {
   }
 };
 
-struct TRun {
-  virtual ~TRun() = default;
-  virtual void Draw() = 0;
-  virtual std::vector<std::uint32_t> Result() = 0;  // stored order
-};
+// Pictures in stored order.
+using TPicture = std::vector<std::uint32_t>;
+using TRun = bench::TRun<TPicture>;
+using TEntry = bench::TEntry<TPicture>;
 
 struct TRenderKernelRun final : TRun {
   const dib::kernels::TRenderKernel& Kernel;
@@ -134,7 +127,7 @@ struct TRenderKernelRun final : TRun {
     Case.Args.Dst = Out.data();
   }
   void Draw() override { Kernel.Run(Case.Args); }
-  std::vector<std::uint32_t> Result() override { return Out; }
+  TPicture Result() override { return Out; }
 };
 
 struct TRenderSurfaceRun final : TRun {
@@ -147,7 +140,7 @@ struct TRenderSurfaceRun final : TRun {
     Dst = TAbstractSuperDIB::CreateSized<TWinDIB>(std::uint16_t(size), std::uint16_t(size));
   }
   void Draw() override { Src->RenderTransformed(*Dst); }
-  std::vector<std::uint32_t> Result() override
+  TPicture Result() override
   {
     const auto* p = reinterpret_cast<const std::uint32_t*>(Dst->Bits());
     return {p, p + std::size_t(Size) * Size};
@@ -168,7 +161,7 @@ struct TRenderPixmanRun final : TRun {
   {
     pixman_image_composite32(PIXMAN_OP_SRC, Src.Image, nullptr, Dst.Image, 0, 0, 0, 0, 0, 0, Size, Size);
   }
-  std::vector<std::uint32_t> Result() override { return Dst.Pixels; }
+  TPicture Result() override { return Dst.Pixels; }
 };
 
 // Nearest sampling differs by where a sample point exactly on a pixel edge
@@ -216,7 +209,7 @@ struct TFilterKernelRun final : TRun {
                                  9};
   explicit TFilterKernelRun(const dib::kernels::TFilterKernel& k) : Kernel(k) {}
   void Draw() override { Kernel.Run(Args); }
-  std::vector<std::uint32_t> Result() override { return Out; }
+  TPicture Result() override { return Out; }
 };
 
 struct TFilterSurfaceRun final : TRun {
@@ -227,7 +220,7 @@ struct TFilterSurfaceRun final : TRun {
     for (auto& w : Params.Weights) w = 1;  // divisor 0: the weight sum, 9
   }
   void Draw() override { Src->Filter(Params); }
-  std::vector<std::uint32_t> Result() override
+  TPicture Result() override
   {
     const auto* p = reinterpret_cast<const std::uint32_t*>(Src->Bits());
     return {p, p + std::size_t(kFilterSize) * kFilterSize};
@@ -256,7 +249,7 @@ struct TFilterPixmanRun final : TRun {
   {
     pixman_image_composite32(PIXMAN_OP_SRC, Src.Image, nullptr, Dst.Image, 0, 0, 0, 0, 0, 0, kFilterSize, kFilterSize);
   }
-  std::vector<std::uint32_t> Result() override { return Dst.Pixels; }
+  TPicture Result() override { return Dst.Pixels; }
 };
 
 // The largest difference of blue, green or red over the inner pixels: we
@@ -275,11 +268,6 @@ int ConvolutionDifference(const std::vector<std::uint32_t>& ours, const std::vec
 constexpr int kConvolutionTolerance = 2;
 
 // ---------------------------------------------------------------------------
-
-struct TEntry {
-  std::string Name;  // "<operation>/<size>/<path>"
-  std::function<std::unique_ptr<TRun>()> Make;
-};
 
 std::vector<const TInstructionSet*> Sets() { return dib::kernels::SupportedInstructionSets(); }
 
@@ -303,61 +291,44 @@ std::vector<TEntry> Entries()
   return out;
 }
 
-std::vector<std::uint32_t> Picture(const TEntry& e)
-{
-  const std::unique_ptr<TRun> run = e.Make();
-  run->Draw();
-  return run->Result();
-}
-
 void CheckPictures(const std::vector<TEntry>& entries)
 {
-  std::map<std::string, std::vector<std::uint32_t>> scalar;
-  for (const TEntry& e : entries)
-    if (e.Name.ends_with("/scalar")) scalar[e.Name.substr(0, e.Name.rfind('/') + 1)] = Picture(e);
   double worstAffine = 0;
   int worstConvolution = 0;
-  for (const TEntry& e : entries) {
-    const std::string group = e.Name.substr(0, e.Name.rfind('/') + 1), path = e.Name.substr(group.size());
-    const std::vector<std::uint32_t>& want = scalar.at(group);
-    std::vector<std::uint32_t> got = Picture(e);
-    if (path == "surface" && group.starts_with("Filter/")) {
-      // The surface keeps only the inner pixels; its border becomes 0.
-      std::vector<std::uint32_t> inner = want;
-      for (int y = 0; y < kFilterSize; ++y)
-        for (int x = 0; x < kFilterSize; ++x)
-          if (x == 0 || y == 0 || x == kFilterSize - 1 || y == kFilterSize - 1)
-            inner[std::size_t(y) * kFilterSize + x] = 0;
-      if (got != inner) Fail(e.Name + ": the surface's picture differs from the scalar kernel's (it must be equal)");
-    } else if (path.starts_with("pixman") && group.starts_with("Filter/")) {
-      const int worst = ConvolutionDifference(want, got);
-      if (worst > kConvolutionTolerance)
-        Fail(e.Name + ": differs from the scalar kernel by " + std::to_string(worst) +
-             " in a channel, more than rounding explains; not the same filter");
-      worstConvolution = std::max(worstConvolution, worst);
-    } else if (path.starts_with("pixman")) {
-      const double share = AffineMismatch(TRenderCase(std::stoi(group.substr(group.find('/') + 1))), got);
-      if (share > 0.001)
-        Fail(e.Name + ": " + std::to_string(share * 100) +
-             " % of the pixels are not a source pixel next to our sampling point; not the same turn");
-      worstAffine = std::max(worstAffine, share);
-    } else if (got != want) {
-      Fail(e.Name + ": the picture differs from the scalar kernel's (it must be equal)");
-    }
-  }
+  bench::CheckEveryPicture(
+      entries, [](const TEntry&) { return true; },
+      [&](const TEntry& e, const TPicture& got, const TPicture& want) {
+        const std::string group = bench::Group(e.Name), path = bench::Path(e.Name);
+        const bool filter = group.starts_with("Filter/");
+        if (path == "surface" && filter) {
+          // The surface keeps only the inner pixels; its border becomes 0.
+          TPicture inner = want;
+          for (int y = 0; y < kFilterSize; ++y)
+            for (int x = 0; x < kFilterSize; ++x)
+              if (x == 0 || y == 0 || x == kFilterSize - 1 || y == kFilterSize - 1)
+                inner[std::size_t(y) * kFilterSize + x] = 0;
+          if (got != inner)
+            bench::Fail(e.Name + ": the surface's picture differs from the scalar kernel's (it must be equal)");
+        } else if (path.starts_with("pixman") && filter) {
+          const int worst = ConvolutionDifference(want, got);
+          if (worst > kConvolutionTolerance)
+            bench::Fail(e.Name + ": differs from the scalar kernel by " + std::to_string(worst) +
+                        " in a channel, more than rounding explains; not the same filter");
+          worstConvolution = std::max(worstConvolution, worst);
+        } else if (path.starts_with("pixman")) {
+          const double share = AffineMismatch(TRenderCase(std::stoi(group.substr(group.find('/') + 1))), got);
+          if (share > 0.001)
+            bench::Fail(e.Name + ": " + std::to_string(share * 100) +
+                        " % of the pixels are not a source pixel next to our sampling point; not the same turn");
+          worstAffine = std::max(worstAffine, share);
+        } else if (got != want) {
+          bench::Fail(e.Name + ": the picture differs from the scalar kernel's (it must be equal)");
+        }
+      });
   std::printf(
       "Picture check: every kernel and surface call equals the scalar kernel; pixman's affine is within one "
       "source pixel of our sampling point (%.3f %% of pixels not), its convolutions within %d per channel.\n",
       worstAffine * 100, worstConvolution);
-}
-
-void Bench(benchmark::State& state, const TEntry* e)
-{
-  const std::unique_ptr<TRun> run = e->Make();
-  for (auto _ : state) {
-    run->Draw();
-    benchmark::ClobberMemory();
-  }
 }
 
 void PrintTable(const bench::TFigureReporter& rep)
@@ -381,7 +352,7 @@ void PrintTable(const bench::TFigureReporter& rep)
     for (const TInstructionSet* s : Sets()) std::printf(" %.2f |", px / rep.Figure(g + s->Name));
     std::printf(" %.2f |\n", px / rep.Figure(g + "surface"));
   }
-  std::printf("\nTargets (every SIMD path; the SSE2 one is what a processor without AVX2 runs):\n");
+  std::printf("\nTargets (every SIMD set):\n");
   for (const TInstructionSet* s : Sets()) {
     if (s == dib::kernels::InstructionSets().back()) continue;
     for (const std::string& g : groups) {
@@ -398,15 +369,14 @@ void PrintTable(const bench::TFigureReporter& rep)
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  static const std::vector<TEntry> entries = Entries();
-  CheckPictures(entries);
-  for (const TEntry& e : entries)
-    benchmark::RegisterBenchmark(e.Name.c_str(), Bench, &e)->Unit(benchmark::kMicrosecond);
-  bench::TFigureReporter reporter(&bench::CpuMicros);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintTable(reporter);
-  benchmark::Shutdown();
-  return 0;
+  static std::vector<TEntry> entries;
+  return bench::Main(
+      argc, argv, "transform_bench", &bench::CpuMicros,
+      [] {
+        entries = Entries();
+        CheckPictures(entries);
+        for (const TEntry& e : entries)
+          benchmark::RegisterBenchmark(e.Name.c_str(), bench::Time<TEntry>, &e)->Unit(benchmark::kMicrosecond);
+      },
+      PrintTable);
 }

@@ -71,6 +71,7 @@ set(ORBITS_TARGET_KERNEL_SETS)
 # 256-bit register is assembled as an unaligned one, so a spill to the stack
 # can never fault.
 orbits_kernel_set(avx2 ARCH x86 FLAGS -mavx2 $<$<PLATFORM_ID:Windows>:-Wa,-muse-unaligned-vector-move>)
+orbits_kernel_set(sse41 ARCH x86 FLAGS -mssse3 -msse4.1)
 orbits_kernel_set(sse2 ARCH x86)
 orbits_kernel_set(neon ARCH arm64)
 orbits_kernel_set(simd128 ARCH wasm FLAGS -msimd128)

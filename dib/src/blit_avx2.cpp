@@ -87,36 +87,10 @@ inline __m256i BlendPerPixel(__m256i s, __m256i d, __m256i w)
   return BlendPairs(s, d, _mm256_unpacklo_epi8(spread, rest), _mm256_unpackhi_epi8(spread, rest), spread);
 }
 
-// Rows follow each other downwards in memory, which the hardware prefetchers
-// pick up only late, so each turn may also prefetch the cache line one row
-// further on, in source and destination. That pays for regions from this many
-// pixels on, which no longer sit in the first-level cache, and for a region
-// that is a part of a wider destination (a sprite drawn into a back buffer):
-// its rows are short runs apart from each other, in memory that other drawing
-// has pushed out of the near caches. A small region of a surface's whole rows
-// is cached already and would only pay for the extra loads.
-inline constexpr std::int64_t kPrefetchPixels = 16384;
-
-inline bool Prefetches(const TBlitArgs& a)
-{
-  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
-  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
-}
-
-// The lane walk, eight pixels a step, prefetching where Prefetches says.
-template <class Step, class Pixel>
-inline void Avx2Rows(const TBlitArgs& a, Step step, Pixel pixel)
-{
-  if (Prefetches(a))
-    LaneRows<8, true>(a, step, pixel);
-  else
-    LaneRows<8, false>(a, step, pixel);
-}
-
 void Alpha(const TBlitArgs& a)
 {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  Avx2Rows(
+  SimdRows<8>(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, _mm256_blendv_epi8(Load(d), Load(s), alpha)); },
       AlphaPixel);
 }
@@ -125,7 +99,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Avx2Rows(
+    SimdRows<8>(
         a,
         [w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s), vd = Load(d);
@@ -140,7 +114,7 @@ void Opacity(const TBlitArgs& a, std::uint8_t o)
 
 void Masked(const TBlitArgs& a)
 {
-  Avx2Rows(
+  SimdRows<8>(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -154,7 +128,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
   // o in the upper 16-bit lane of each pixel, whose lower byte is red and upper alpha.
   const __m256i o16 = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(o) << 16));
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
-  Avx2Rows(
+  SimdRows<8>(
       a,
       [o16, alpha](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i vs = Load(s);
@@ -168,7 +142,7 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
-  Avx2Rows(
+  SimdRows<8>(
       a,
       [key24](const std::uint8_t* s, std::uint8_t* d) {
         const __m256i copied = _mm256_and_si256(Load(s), ColourBits());
@@ -183,7 +157,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
   const __m256i key24 = _mm256_set1_epi32(static_cast<int>(key & kColourBits));
   const __m256i w = ConstPairs(o);
   ByWeight(o, [&](auto heavy) {
-    Avx2Rows(
+    SimdRows<8>(
         a,
         [key24, w](const std::uint8_t* s, std::uint8_t* d) {
           const __m256i vs = Load(s);

@@ -103,24 +103,48 @@ inline void PixelRun(const std::uint8_t* s, std::uint8_t* d, std::int32_t n, Pix
   for (std::int32_t i = 0; i < n; ++i, s += 4, d += 4) pixel(s, d);
 }
 
-// Calls row(src, dst, count) for every row. Between rows each pointer moves
-// back by its Back from the end of the row just done; after the last row
-// nothing moves, so no address outside the rows is ever formed.
+// The rows in the order of their addresses. Draw passes the top row first
+// and rows are stored bottom-up, so its rows run backwards in memory; the
+// hardware prefetchers follow a stream upwards, so they would fetch past the
+// end of each row into the row just done and start afresh at the next. The
+// rows are independent of each other (overlapping source and destination have
+// no defined result), so the walk starts at the row lowest in memory.
+struct TRowOrder {
+  const std::uint8_t* Src;
+  std::uint8_t* Dst;
+  std::ptrdiff_t SrcStep, DstStep;  // from the start of a row to that of the next
+};
+
+inline TRowOrder InAddressOrder(const TBlitArgs& a)
+{
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
+  TRowOrder o{a.Src, a.Dst, rowBytes - a.SrcBack, rowBytes - a.DstBack};
+  if (o.DstStep < 0) {
+    const std::ptrdiff_t last = a.Rows - 1;
+    o.Src += o.SrcStep * last;
+    o.Dst += o.DstStep * last;
+    o.SrcStep = -o.SrcStep;
+    o.DstStep = -o.DstStep;
+  }
+  return o;
+}
+
+// Calls row(src, dst, count) for every row, in the order of their addresses;
+// after the last row nothing moves, so no address outside the rows is ever
+// formed.
 template <class Row>
 inline void ForEachRow(const TBlitArgs& a, Row row)
 {
   // Locals: the stores of a row may alias the arguments for all the compiler knows.
-  const std::uint8_t* s = a.Src;
-  std::uint8_t* d = a.Dst;
+  const TRowOrder o = InAddressOrder(a);
+  const std::uint8_t* s = o.Src;
+  std::uint8_t* d = o.Dst;
   const std::int32_t count = a.Count, rows = a.Rows;
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(count) * 4;
-  const std::ptrdiff_t srcStep = rowBytes - a.SrcBack;
-  const std::ptrdiff_t dstStep = rowBytes - a.DstBack;
   for (std::int32_t r = 1;; ++r) {
     row(s, d, count);
     if (r >= rows) break;
-    s += srcStep;
-    d += dstStep;
+    s += o.SrcStep;
+    d += o.DstStep;
   }
 }
 
@@ -131,36 +155,60 @@ inline void PixelRows(const TBlitArgs& a, Pixel pixel)
   ForEachRow(a, [pixel](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) { PixelRun(s, d, n, pixel); });
 }
 
-// The SIMD walk: on each row step(s, d) works Lanes pixels, two steps a turn
-// and one more when Lanes pixels remain after the turns, and pixel(s, d) the
-// last ones, fewer than Lanes. With Prefetch each turn first asks for the
-// cache line one row further on, in source and destination; the last row
-// asks for its own lines, so that no address past the rows is formed.
+// The SIMD walk: on each row step(s, d) works Lanes pixels, one cache line of
+// 64 bytes a turn, then steps while whole ones fit, and pixel(s, d) the last
+// ones, fewer than Lanes. With Prefetch each turn first asks for the cache
+// line one row further on, in source and destination; the last row asks for
+// its own lines, so that no address past the rows is formed.
 template <std::int32_t Lanes, bool Prefetch = false, class Step, class Pixel>
 inline void LaneRows(const TBlitArgs& a, Step step, Pixel pixel)
 {
-  constexpr std::ptrdiff_t kBytes = 4 * Lanes;
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(a.Count) * 4;
-  const std::ptrdiff_t nextSrc = rowBytes - a.SrcBack, nextDst = rowBytes - a.DstBack;
+  constexpr std::int32_t kLine = 16;  // pixels per cache line
+  static_assert(kLine % Lanes == 0);
+  const TRowOrder o = InAddressOrder(a);
   // The last row's first pixels: from there each pointer asks for its own row.
-  const std::uint8_t* lastSrc = a.Src + (a.Rows - 1) * nextSrc;
-  const std::uint8_t* lastDst = a.Dst + (a.Rows - 1) * nextDst;
+  const std::uint8_t* lastSrc = o.Src + (a.Rows - 1) * o.SrcStep;
+  const std::uint8_t* lastDst = o.Dst + (a.Rows - 1) * o.DstStep;
+  const std::ptrdiff_t nextSrc = o.SrcStep, nextDst = o.DstStep;
   ForEachRow(a, [=](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
     const std::ptrdiff_t aheadSrc = s == lastSrc ? 0 : nextSrc, aheadDst = d == lastDst ? 0 : nextDst;
-    for (; n >= 2 * Lanes; n -= 2 * Lanes, s += 2 * kBytes, d += 2 * kBytes) {
+    for (; n >= kLine; n -= kLine, s += 4 * kLine, d += 4 * kLine) {
       if constexpr (Prefetch) {
         __builtin_prefetch(s + aheadSrc);
         __builtin_prefetch(d + aheadDst);
       }
-      step(s, d);
-      step(s + kBytes, d + kBytes);
+      for (std::int32_t k = 0; k < kLine; k += Lanes) step(s + 4 * k, d + 4 * k);
     }
-    if (n >= Lanes) {
-      step(s, d);
-      n -= Lanes, s += kBytes, d += kBytes;
-    }
+    for (; n >= Lanes; n -= Lanes, s += 4 * Lanes, d += 4 * Lanes) step(s, d);
     PixelRun(s, d, n, pixel);
   });
+}
+
+// Each turn of a SIMD walk may also prefetch the cache line one row further
+// on, in source and destination. With the rows in address order the hardware
+// prefetchers keep pace while a region's whole rows sit in the caches, and a
+// prefetch of each line would only cost; it pays for a region of this many
+// pixels or more (4 MiB a surface, 8 MiB for source and destination, beyond
+// the second-level caches) and for a region that is a part of a wider
+// destination (a sprite drawn into a back buffer): its rows are short runs
+// apart from each other, in memory that other drawing has pushed out of the
+// near caches.
+inline constexpr std::int64_t kPrefetchPixels = std::int64_t{1} << 20;
+
+inline bool Prefetches(const TBlitArgs& a)
+{
+  const bool wholeRows = a.DstBack == 2 * a.Count * 4;
+  return !wholeRows || static_cast<std::int64_t>(a.Count) * a.Rows >= kPrefetchPixels;
+}
+
+// The walk of every SIMD set: LaneRows, prefetching where Prefetches says.
+template <std::int32_t Lanes, class Step, class Pixel>
+inline void SimdRows(const TBlitArgs& a, Step step, Pixel pixel)
+{
+  if (Prefetches(a))
+    LaneRows<Lanes, true>(a, step, pixel);
+  else
+    LaneRows<Lanes, false>(a, step, pixel);
 }
 
 }  // namespace

@@ -71,21 +71,21 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b)
 void Alpha(const TBlitArgs& a)
 {
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
-  LaneRows<4>(
+  SimdRows<4>(
       a, [alpha](const std::uint8_t* s, std::uint8_t* d) { Store(d, Select(alpha, Load(s), Load(d))); }, AlphaPixel);
 }
 
 void Opacity(const TBlitArgs& a, std::uint8_t o)
 {
   const TConstWeights w(o);
-  LaneRows<4>(
+  SimdRows<4>(
       a, [w](const std::uint8_t* s, std::uint8_t* d) { Store(d, BlendConst(Load(s), Load(d), w)); },
       [o](const std::uint8_t* ps, std::uint8_t* pd) { OpacityPixel(ps, pd, o); });
 }
 
 void Masked(const TBlitArgs& a)
 {
-  LaneRows<4>(
+  SimdRows<4>(
       a,
       [](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s), vd = Load(d);
@@ -99,7 +99,7 @@ void Masked(const TBlitArgs& a)
 void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 {
   const __m128i o16 = _mm_set1_epi16(o);
-  LaneRows<4>(
+  SimdRows<4>(
       a,
       [o16](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s), vd = Load(d);
@@ -115,7 +115,7 @@ void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
   const __m128i colour = _mm_set1_epi32(static_cast<int>(kColourBits));
-  LaneRows<4>(
+  SimdRows<4>(
       a,
       [key24, colour](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i copied = _mm_and_si128(Load(s), colour);
@@ -128,7 +128,7 @@ void TransparentOpacity(const TBlitArgs& a, std::uint32_t key, std::uint8_t o)
 {
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
   const TConstWeights w(o);
-  LaneRows<4>(
+  SimdRows<4>(
       a,
       [key24, w](const std::uint8_t* s, std::uint8_t* d) {
         const __m128i vs = Load(s);
