@@ -5,8 +5,9 @@
 // adds the process mitigations the system has: no code made at run time, no
 // images from remote or low-integrity files, no legacy extension points. A
 // system that takes a mitigation without applying it (reading it back shows
-// it off) leaves the job as the whole confinement. Windows has no filter of
-// file opens like the Linux one: a file the token may read stays readable.
+// it off, as Wine does) leaves the job as the whole confinement. Windows has
+// no filter of file opens like the Linux one: a file the token may read stays
+// readable.
 #include <windows.h>
 
 #include "helper_process.h"
