@@ -1,13 +1,18 @@
 // The module helper process behind THelperStream: the shapes refused before
 // any helper starts, its confinement, and what a helper that crashes, hangs,
 // is killed or breaks the filter leaves behind: silence, an Empty stream, no
-// process, and a next Load that plays again.
+// process, and a next Load that plays again. On Windows the confinement is
+// the job the helper runs in.
 #include "helper_stream.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "support/system_calls.h"
 #include "test_modules.h"
 
 namespace {
@@ -40,8 +46,8 @@ class TEmulatedHelper : public ::testing::Environment {
   void SetUp() override
   {
     if (!Emulated()) return;
-    setenv("ORBITS_MODPLAY_LAUNCHER", ORBITS_LAUNCHER, 1);
-    setenv("ORBITS_MODPLAY_UNCONFINED", "1", 1);
+    test_support::SetEnvironment("ORBITS_MODPLAY_LAUNCHER", ORBITS_LAUNCHER);
+    test_support::SetEnvironment("ORBITS_MODPLAY_UNCONFINED", "1");
   }
 };
 [[maybe_unused]] const auto* const emulatedHelper = ::testing::AddGlobalTestEnvironment(new TEmulatedHelper);
@@ -50,6 +56,26 @@ constexpr const char* kSkipUnderEmulation = "the emulator takes no seccomp filte
 
 Bytes Tone() { return songgen::WriteS3M(testmod::ToneSong({0}, {64})); }
 
+#ifdef _WIN32
+bool ProcessGone(std::int64_t pid)
+{
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (!process) return true;
+  const bool gone = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  ::CloseHandle(process);
+  return gone;
+}
+
+std::string StatusField(std::int64_t, const std::string&) { return {}; }
+
+void Kill(std::int64_t pid, UINT status)
+{
+  HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+  ASSERT_NE(process, nullptr);
+  EXPECT_TRUE(::TerminateProcess(process, status));
+  ::CloseHandle(process);
+}
+#else
 // A line of /proc/<pid>/status without its name, or empty.
 std::string StatusField(std::int64_t pid, const std::string& name)
 {
@@ -60,6 +86,7 @@ std::string StatusField(std::int64_t pid, const std::string& name)
 }
 
 bool ProcessGone(std::int64_t pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+#endif
 
 struct TRun {
   int Peak = 0;
@@ -101,6 +128,36 @@ TEST(HelperStream, RefusedShapesStartNoHelper)
   }
 }
 
+#ifdef _WIN32
+TEST(HelperStream, TheHelperRunsInAJobOfOneProcess)
+{
+  THelperStream stream(true);
+  ASSERT_TRUE(stream.Load(Tone()));
+  ASSERT_NE(stream.HelperId(), 0);
+  EXPECT_NE(stream.HelperId(), static_cast<std::int64_t>(::GetCurrentProcessId()));
+  const HANDLE job = stream.HelperJob();
+  ASSERT_NE(job, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  ASSERT_TRUE(::QueryInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits, nullptr));
+  // Wine keeps a job's limits without reporting them (it answers with none):
+  // they are checked where the system reports them.
+  const DWORD flags = limits.BasicLimitInformation.LimitFlags;
+  if (flags != 0) {
+    EXPECT_TRUE(flags & JOB_OBJECT_LIMIT_ACTIVE_PROCESS);
+    EXPECT_TRUE(flags & JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE);
+    EXPECT_EQ(limits.BasicLimitInformation.ActiveProcessLimit, 1u);
+  }
+  HANDLE helper = ::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, static_cast<DWORD>(stream.HelperId()));
+  ASSERT_NE(helper, nullptr);
+  BOOL inJob = FALSE;
+  EXPECT_TRUE(::IsProcessInJob(helper, job, &inJob));
+  EXPECT_TRUE(inJob);
+  ::CloseHandle(helper);
+  // And the caller is as it was.
+  EXPECT_TRUE(::IsProcessInJob(::GetCurrentProcess(), job, &inJob));
+  EXPECT_FALSE(inJob);
+}
+#else
 TEST(HelperStream, TheHelperRunsUnderASeccompFilter)
 {
   if (Emulated()) GTEST_SKIP() << kSkipUnderEmulation;
@@ -113,6 +170,7 @@ TEST(HelperStream, TheHelperRunsUnderASeccompFilter)
   EXPECT_EQ(StatusField(pid, "NoNewPrivs"), "1");
   EXPECT_EQ(StatusField(getpid(), "Seccomp"), "0");  // and the caller is as it was
 }
+#endif
 
 TEST(HelperStream, AFailingHelperOnlySilencesTheMusic)
 {
@@ -124,6 +182,16 @@ TEST(HelperStream, AFailingHelperOnlySilencesTheMusic)
     THelperEnd::TKind Kind;
     int Code;
   };
+#ifdef _WIN32
+  // abort() ends a Windows process with status 3. Nothing on Windows stops a
+  // file open the way the Linux filter does: that case is the desktop's.
+  [[maybe_unused]] const std::string& noOpenFault = someFile;
+  constexpr UINT kKilled = 77;
+  const TCase cases[] = {
+    {"it crashes", true, [](THelperStream& s) { s.InjectFault(THelperCommand::Crash); }, THelperEnd::TKind::Exited, 3},
+    {"it hangs", true, [](THelperStream& s) { s.InjectFault(THelperCommand::Hang); }, THelperEnd::TKind::Ended, 0},
+    {"it is killed", false, [](THelperStream& s) { Kill(s.HelperId(), kKilled); }, THelperEnd::TKind::Exited, kKilled},
+#else
   const TCase cases[] = {
       {"it crashes", true, [](THelperStream& s) { s.InjectFault(THelperCommand::Crash); }, THelperEnd::TKind::Signalled,
        SIGABRT},
@@ -132,13 +200,16 @@ TEST(HelperStream, AFailingHelperOnlySilencesTheMusic)
       {"it hangs", true, [](THelperStream& s) { s.InjectFault(THelperCommand::Hang); }, THelperEnd::TKind::Ended, 0},
       {"it is killed", false, [](THelperStream& s) { ::kill(static_cast<pid_t>(s.HelperId()), SIGKILL); },
        THelperEnd::TKind::Signalled, SIGKILL},
-      // A helper started as the product starts it takes no fault request.
-      {"it gets a fault request unasked", false, [](THelperStream& s) { s.InjectFault(THelperCommand::Crash); },
-       THelperEnd::TKind::Exited, 2},
+#endif
+    // A helper started as the product starts it takes no fault request.
+    {"it gets a fault request unasked", false, [](THelperStream& s) { s.InjectFault(THelperCommand::Crash); },
+     THelperEnd::TKind::Exited, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+#ifndef _WIN32
     if (Emulated() && c.Code == SIGSYS) continue;  // kSkipUnderEmulation
+#endif
     THelperStream stream(true, c.Faults);
     ASSERT_TRUE(stream.Load(Tone()));
     stream.Play();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows zip: `package-windows` makes it from this build tree; it holds
-# one folder orbits-<version>/ with exactly the program, its plug-in, the
+# one folder orbits-<version>/ with exactly the program, its plug-in and its
+# module helper, the
 # DLLs they load, the soundtrack, the licence and README.txt. Every DLL that
 # the binaries import is a Windows system DLL (one that a fresh Wine prefix
 # has in system32) or one of the zip. Unpacked into a fresh prefix and started
@@ -17,7 +18,7 @@ ZIP="$BUILD/orbits-$VERSION-windows-x86_64.zip"
 [ -f "$ZIP" ] || fail "no $ZIP"
 unzip -q "$ZIP" -d "$WORK/unpacked"
 DIR="$WORK/unpacked/orbits-$VERSION"
-want="LICENSE README.txt SDL2.dll npmod32.dll orbits.exe song.s3m"
+want="LICENSE README.txt SDL2.dll npmod32.dll orbits-modplay.exe orbits.exe song.s3m"
 got=$(cd "$WORK/unpacked" && find . -mindepth 1 | sed 's|^\./||' | sort | tr '\n' ' ')
 [ "$got" = "orbits-$VERSION $(for f in $want; do printf 'orbits-%s/%s ' "$VERSION" "$f"; done)" ] ||
   fail "the zip holds: $got"
@@ -28,7 +29,7 @@ system32="$WINEPREFIX/drive_c/windows/system32"
 [ -f "$system32/kernel32.dll" ] || fail "the fresh prefix has no system32: $(ls "$WINEPREFIX")"
 
 # The imports of every binary of the zip, a DLL of the zip or of the system.
-for binary in orbits.exe npmod32.dll SDL2.dll; do
+for binary in orbits.exe npmod32.dll orbits-modplay.exe SDL2.dll; do
   for dll in $("$OBJDUMP" -p "$DIR/$binary" | awk '/DLL Name:/ { print $3 }'); do
     lower=${dll,,}
     [ -f "$DIR/$dll" ] && continue

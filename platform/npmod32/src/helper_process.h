@@ -2,7 +2,8 @@
 // the plug-in starts it, talks to it over one channel and ends it; the helper
 // finds its end of the channel and confines itself. Each platform implements
 // these functions in its own file (helper_process_posix.cpp with
-// helper_confine_linux.cpp).
+// helper_confine_linux.cpp; helper_process_windows.cpp with
+// helper_confine_windows.cpp).
 //
 // Contract:
 // - Start runs `executable` with `arguments` in a process of its own, whose
@@ -42,7 +43,8 @@
 namespace npmod32 {
 
 // How a helper ended: still running or never started, exited with a status,
-// killed by a signal, or ended by End while it ran.
+// killed by a signal (on Windows: ended by an exception, Code its status),
+// or ended by End while it ran.
 struct THelperEnd {
   enum class TKind { Running, Exited, Signalled, Ended } Kind = TKind::Running;
   int Code = 0;  // the exit status or the signal number
@@ -64,11 +66,19 @@ class THelperProcess {
   THelperEnd Ended() const { return ended_; }
   // The helper's process id while it runs, 0 otherwise.
   std::int64_t Id() const { return process_; }
+#ifdef _WIN32
+  // The job object that holds the helper while it runs, null otherwise.
+  void* Job() const { return job_; }
+#endif
 
  private:
   std::intptr_t process_ = 0;
   std::intptr_t channel_ = -1;
   THelperEnd ended_;
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the helper's process
+  void* job_ = nullptr;
+#endif
 };
 
 // The full path of `name` in the folder of the binary that holds this code

@@ -20,7 +20,11 @@
 
 namespace npmod32 {
 
+#ifdef _WIN32
+inline constexpr const char* kHelperName = "orbits-modplay.exe";
+#else
 inline constexpr const char* kHelperName = "orbits-modplay";
+#endif
 inline constexpr const char* kLoopArgument = "--loop";
 inline constexpr const char* kFaultsArgument = "--test-faults";
 

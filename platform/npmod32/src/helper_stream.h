@@ -57,6 +57,9 @@ class THelperStream {
   void InjectFault(THelperCommand fault, const std::string& path = {});
   std::int64_t HelperId() const { return helper_.Id(); }
   THelperEnd HelperEnded() const { return helper_.Ended(); }
+#ifdef _WIN32
+  void* HelperJob() const { return helper_.Job(); }
+#endif
 
  private:
   using TClock = std::chrono::steady_clock;

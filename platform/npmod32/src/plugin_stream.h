@@ -3,11 +3,11 @@
 // module byte is decoded in the program's process. In the browser a page can
 // start no process, and the page itself is the sandbox around its
 // WebAssembly code, which reaches no file, socket or program: there the
-// decoder runs in the page. Windows has no helper yet: there too the decoder
-// runs in the plug-in's process.
+// decoder runs in the page. On Windows the helper is held by a job object
+// and a restricted token instead of a seccomp filter (helper_process_windows.cpp).
 #pragma once
 
-#if defined(__EMSCRIPTEN__) || defined(_WIN32)
+#ifdef __EMSCRIPTEN__
 #include "module_stream.h"
 #else
 #include "helper_stream.h"
@@ -15,7 +15,7 @@
 
 namespace npmod32 {
 
-#if defined(__EMSCRIPTEN__) || defined(_WIN32)
+#ifdef __EMSCRIPTEN__
 using TPluginStream = TModuleStream;
 #else
 using TPluginStream = THelperStream;
