@@ -41,9 +41,18 @@ start_app() {
   need xdotool
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$ORBITS" "$@" >"$WORK/app.log" 2>&1 &
   APP=$!
+  await_window 200 --pid "$APP"
+}
+
+# await_window TRIES SEARCH...: waits, TRIES times 50 ms at the most, for the
+# visible window that `xdotool search SEARCH...` finds while $APP runs, sets
+# WIN to it, and waits until it has the focus.
+await_window() {
+  local tries=$1
+  shift
   WIN=""
-  for _ in $(seq 200); do
-    WIN=$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null | head -n1 || true)
+  for _ in $(seq "$tries"); do
+    WIN=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1 || true)
     [ -n "$WIN" ] && break
     kill -0 "$APP" 2>/dev/null || fail "program ended early: $(cat "$WORK/app.log")"
     sleep 0.05

@@ -33,18 +33,5 @@ start_windows_app() {
   need xdotool wineserver
   SDL_VIDEODRIVER=windows "$WINE_RUN" "$ORBITS" >"$WORK/app.log" 2>&1 &
   APP=$!
-  WIN=""
-  for _ in $(seq 600); do
-    WIN=$(xdotool search --onlyvisible --class orbits.exe 2>/dev/null | head -n1 || true)
-    [ -n "$WIN" ] && break
-    kill -0 "$APP" 2>/dev/null || fail "program ended early: $(cat "$WORK/app.log")"
-    sleep 0.05
-  done
-  [ -n "$WIN" ] || fail "no window appeared"
-  for _ in $(seq 200); do
-    [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$WIN" ] && break
-    xdotool windowfocus "$WIN" 2>/dev/null || true
-    sleep 0.05
-  done
-  [ "$(xdotool getwindowfocus)" = "$WIN" ] || fail "window never got the focus"
+  await_window 600 --class orbits.exe
 }
