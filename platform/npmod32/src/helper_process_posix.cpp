@@ -42,6 +42,30 @@ bool WaitFor(int fd, short events, TClock::time_point deadline)
   }
 }
 
+// Moves exactly `size` bytes with `step` (a send or a receive that does not
+// block), waiting for `events` while the channel is not ready, until the
+// deadline; false on any other result, an end of the channel included.
+template <class TStep>
+bool MoveAll(int fd, void* data, std::size_t size, short events, int timeoutMs, TStep step)
+{
+  const auto deadline = TClock::now() + std::chrono::milliseconds(timeoutMs);
+  auto* bytes = static_cast<std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = step(fd, bytes, size);
+    if (n > 0) {
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(fd, events, deadline)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool THelperProcess::Start(const std::string& executable, const std::vector<std::string>& arguments)
@@ -89,46 +113,19 @@ bool THelperProcess::Start(const std::string& executable, const std::vector<std:
 bool THelperProcess::Send(const void* data, std::size_t size, int timeoutMs)
 {
   if (channel_ < 0) return false;
-  const int fd = static_cast<int>(channel_);
-  const auto deadline = TClock::now() + std::chrono::milliseconds(timeoutMs);
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  while (size > 0) {
-    // MSG_NOSIGNAL: a helper that is gone is a failed send, not SIGPIPE.
-    const ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      bytes += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitFor(fd, POLLOUT, deadline)) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
+  // MSG_NOSIGNAL: a helper that is gone is a failed send, not SIGPIPE.
+  return MoveAll(static_cast<int>(channel_), const_cast<void*>(data), size, POLLOUT, timeoutMs,
+                 [](int fd, std::uint8_t* bytes, std::size_t left) {
+                   return ::send(fd, bytes, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+                 });
 }
 
 bool THelperProcess::Receive(void* data, std::size_t size, int timeoutMs)
 {
   if (channel_ < 0) return false;
-  const int fd = static_cast<int>(channel_);
-  const auto deadline = TClock::now() + std::chrono::milliseconds(timeoutMs);
-  auto* bytes = static_cast<std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = ::recv(fd, bytes, size, MSG_DONTWAIT);
-    if (n > 0) {
-      bytes += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitFor(fd, POLLIN, deadline)) return false;
-    } else {
-      return false;  // the end of the channel: the helper is gone
-    }
-  }
-  return true;
+  // A receive of nothing is the end of the channel: the helper is gone.
+  return MoveAll(static_cast<int>(channel_), data, size, POLLIN, timeoutMs,
+                 [](int fd, std::uint8_t* bytes, std::size_t left) { return ::recv(fd, bytes, left, MSG_DONTWAIT); });
 }
 
 bool THelperProcess::WaitReadable(int timeoutMs)
