@@ -3,9 +3,12 @@
 // A page cannot block, so the message loop is turned inside out: the
 // browser's animation frames call Step, which handles the waiting messages
 // and runs the idle step, the frame, once at least the frame period has
-// passed since the end of the last frame. A page in a background tab gets no
-// animation frames and so composes none; when it comes back it draws one
-// frame, not the ones it missed.
+// passed since the end of the last frame. One animation frame composes at
+// most one frame, however long the page stalled before it. The loop stops
+// while the page is hidden (a background tab) or frozen, whether or not the
+// browser still fires animation frames then, and comes back with one frame
+// step, not the ones it missed; the music plays on meanwhile, as it does
+// for a desktop window that is covered.
 //
 // With render-frames' options (--frames N, --period P, --start T) the page
 // runs the headless session instead and shows its last frame.
@@ -55,11 +58,32 @@ EM_JS(void, ShowPicture, (const std::uint8_t* rgba, int width, int height), {
   canvas.getContext('2d').putImageData(image, 0, 0);
 });
 
+// Calls OrbitsPageShown(shown) whenever the page is hidden or shown, frozen
+// or resumed: shown while it is visible and not frozen.
+EM_JS(void, WatchPage, (), {
+  var frozen = false;
+  function update() { _OrbitsPageShown(document.visibilityState == 'hidden' || frozen ? 0 : 1); }
+  document.addEventListener('visibilitychange', update);
+  function frozenNow(now)
+  {
+    frozen = now;
+    update();
+  }
+  document.addEventListener(
+      'freeze', function() { frozenNow(true); });
+  document.addEventListener(
+      'resume', function() { frozenNow(false); });
+  update();
+});
+
 namespace {
+
+bool running = false;
 
 void Finish()
 {
   emscripten_cancel_main_loop();
+  running = false;
   delete platform::Application;
   platform::Application = nullptr;
   app::Form1 = nullptr;
@@ -132,6 +156,17 @@ int RunFrames(int argc, char** argv)
 
 }  // namespace
 
+// The frame loop pauses while the page is not shown; nothing once the intro
+// has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE void OrbitsPageShown(int shown)
+{
+  if (!running) return;
+  if (shown)
+    emscripten_resume_main_loop();
+  else
+    emscripten_pause_main_loop();
+}
+
 int main(int argc, char** argv)
 {
   ReportKernels(dib::kernels::ActiveInstructionSet().Name);
@@ -150,5 +185,7 @@ int main(int argc, char** argv)
   }
   // Zero frames per second: the browser's animation frames drive the loop.
   emscripten_set_main_loop(Step, 0, false);
+  running = true;
+  WatchPage();
   return 0;
 }

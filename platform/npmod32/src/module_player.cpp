@@ -1,10 +1,15 @@
 #include "module_player.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
+#ifdef _WIN32
+#include <filesystem>
+#endif
 
 #include "helper_protocol.h"
 #include "mix_format.h"
@@ -37,22 +42,46 @@ class TDeviceLock {
   SDL_AudioDeviceID device_;
 };
 
-bool ReadModuleFile(const char* path, std::vector<std::uint8_t>& bytes)
+// The module file, opened for reading when it is a regular file (a pipe or a
+// device could block or never end); the path is UTF-8 on every system. The
+// file's size comes with it.
+struct TFileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TModuleFile = std::unique_ptr<std::FILE, TFileCloser>;
+
+#ifdef _WIN32
+TModuleFile OpenModuleFile(const char* path, std::uintmax_t& size)
 {
   std::error_code error;
-  // The path is UTF-8 on every system.
   const std::filesystem::path file(std::u8string(reinterpret_cast<const char8_t*>(path)));
-  if (!std::filesystem::is_regular_file(file, error)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size == 0 || size > kMaxModuleBytes) return false;
-  std::ifstream in(file, std::ios::binary);
+  if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+  size = std::filesystem::file_size(file, error);
+  if (error) return nullptr;
+  return TModuleFile(::_wfopen(file.c_str(), L"rb"));
+}
+#else
+TModuleFile OpenModuleFile(const char* path, std::uintmax_t& size)
+{
+  struct stat status;
+  if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  size = static_cast<std::uintmax_t>(status.st_size);
+  return TModuleFile(std::fopen(path, "rb"));
+}
+#endif
+
+bool ReadModuleFile(const char* path, std::vector<std::uint8_t>& bytes)
+{
+  std::uintmax_t size = 0;
+  const TModuleFile file = OpenModuleFile(path, size);
+  if (!file || size == 0 || size > kMaxModuleBytes) return false;
   try {
     bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  return in.gcount() == static_cast<std::streamsize>(size);
+  // All of it and no more: a file that changed size since is refused.
+  return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fgetc(file.get()) == EOF;
 }
 
 bool JoinAudio()
