@@ -12,6 +12,7 @@ const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.gz': 'application/gzip',
   '.s3m': 'application/octet-stream',
   '.xm': 'application/octet-stream',
 };
@@ -37,7 +38,8 @@ function serve(folder, port, host = '127.0.0.1') {
         'Cache-Control': 'no-cache',
         'Vary': 'Accept-Encoding',
       };
-      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      // A file compressed already goes as it is.
+      if (path.extname(file) !== '.gz' && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         const mtime = fs.statSync(file).mtimeMs;
         let entry = compressed.get(file);
         if (!entry || entry.mtime !== mtime) {

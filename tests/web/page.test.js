@@ -8,6 +8,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../web/serve.js');
 const { readPng } = require('./png.js');
@@ -54,15 +55,22 @@ after(async () => {
 });
 
 // Opens the page with a query; every console error and uncaught exception
-// lands in `errors`.
+// lands in `errors`, and each file the page fetched from the site in
+// `fetched`, with its size as the page received it.
 async function open(query = '', initScript = null) {
   const page = await context.newPage();
   const errors = [];
+  const fetched = new Map();
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.on('pageerror', (error) => errors.push(error.message));
+  page.on('requestfinished', async (request) => {
+    const response = await request.response();
+    const name = new URL(request.url()).pathname.slice(1) || 'index.html';
+    if (response) fetched.set(name, (await response.body()).length);
+  });
   if (initScript) await page.addInitScript(initScript);
   await page.goto(origin + query, { waitUntil: 'load' });
-  return { page, errors };
+  return { page, errors, fetched };
 }
 
 // The canvas as width x height RGB bytes, top row first.
@@ -161,14 +169,17 @@ for (const kernels of ['scalar', 'simd128']) {
   });
 }
 
-test('an engine without SIMD128 runs the build without it, on the scalar kernels, to the same frames', async () => {
-  // The page's probe is the only validation before the program loads.
-  const { page, errors } = await open('?frames=1201&period=25&start=0&kernels=simd128', () => {
+test('an engine without SIMD128 or DecompressionStream runs the build without SIMD128, on the scalar kernels, to the same frames', async () => {
+  // The page's probe is the only validation before the program loads; the
+  // WebAssembly is unpacked by inflate.js then.
+  const { page, errors, fetched } = await open('?frames=1201&period=25&start=0&kernels=simd128', () => {
     WebAssembly.validate = () => false;
+    delete window.DecompressionStream;
   });
   await page.waitForFunction(() => window.orbits.ended || window.orbits.error, null, { timeout: 60000 });
   const state = await page.evaluate(() => ({ build: window.orbits.build, kernels: window.orbits.kernels }));
   assert.deepEqual(state, { build: 'orbits-scalar', kernels: 'scalar' });
+  assert.ok(fetched.has('inflate.js'), 'the page unpacked the program with inflate.js');
   const { count, first } = difference(await canvasRgb(page), linuxWindow(1201, 25, 0));
   assert.equal(count, 0, `${count} pixels differ, the first at ${JSON.stringify(first)}`);
   assert.deepEqual(errors, []);
@@ -229,6 +240,131 @@ test('a click starts the music; Escape ends the intro, its frames and its music'
   await page.waitForFunction(() => window.audioPeak() === 0, null, { timeout: 5000 });
   await page.waitForTimeout(300);
   assert.equal(await page.evaluate(() => window.orbits.frames), frames, 'no frame after the end');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the site and what the page fetches, the music with it, stay under 1.5 MB', async () => {
+  const kLimit = 1.5e6;
+  let files = 0;
+  for (const name of fs.readdirSync(site)) files += fs.statSync(path.join(site, name)).size;
+  console.log(`site: ${files} bytes as files`);
+  assert.ok(files < kLimit, `the site's files are ${files} bytes`);
+
+  const { page, errors, fetched } = await open();
+  await page.waitForFunction(() => window.orbits.frames >= 2, null, { timeout: 10000 });
+  await page.mouse.click(300, 300);
+  await page.waitForFunction(() => window.orbits.frames >= 10, null, { timeout: 10000 });
+  await page.waitForTimeout(500);
+  assert.ok(fetched.has('song.s3m'), `the page fetched the music (${[...fetched.keys()].join(', ')})`);
+  const bytes = [...fetched.values()].reduce((a, b) => a + b, 0);
+  console.log(`the page fetched ${bytes} bytes: ${[...fetched].map(([n, b]) => `${n} ${b}`).join(', ')}`);
+  assert.ok(bytes < kLimit, `the page fetched ${bytes} bytes`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a host that sends the WebAssembly with Content-Encoding gzip serves a page that runs', async () => {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  // The browser unpacks such a response itself: the page gets the program as it is.
+  await page.route('**/*.wasm.gz', (route) => {
+    const file = path.join(site, new URL(route.request().url()).pathname.slice(1));
+    route.fulfill({ status: 200, contentType: 'application/wasm', body: zlib.gunzipSync(fs.readFileSync(file)) });
+  });
+  await page.goto(origin + '?frames=1201&period=25&start=0', { waitUntil: 'load' });
+  await page.waitForFunction(() => window.orbits.ended || window.orbits.error, null, { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.orbits.error), null);
+  const { count } = difference(await canvasRgb(page), linuxWindow(1201, 25, 0));
+  assert.equal(count, 0, `${count} pixels differ`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The frames composed from frame `from` on: how many, and whether any
+// animation frame ran more than one frame step.
+async function framesSince(page, from) {
+  return page.evaluate((n) => {
+    const times = window.orbits.frameTimes.slice(n);
+    return { count: window.orbits.frames - n, sharedAnimationFrame: new Set(times).size !== times.length };
+  }, from);
+}
+
+// Counts the page's animation frames in window.animationFrames.
+function countAnimationFrames() {
+  window.animationFrames = 0;
+  const tick = () => {
+    ++window.animationFrames;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+test('after a stall of the page, the next animation frame composes one frame, not the missed ones', async () => {
+  const { page, errors } = await open();
+  await page.waitForFunction(() => window.orbits.frames >= 5, null, { timeout: 10000 });
+  const before = await page.evaluate(() => {
+    const frames = window.orbits.frames;
+    for (const end = performance.now() + 1000; performance.now() < end;);
+    return frames;
+  });
+  await page.waitForFunction((n) => window.orbits.frames >= n + 3, before, { timeout: 5000 });
+  const after = await framesSince(page, before);
+  assert.equal(after.sharedAnimationFrame, false, 'no animation frame composed more than one frame');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The ways a page is put aside and brought back, as the browser tells it:
+// hidden (a background tab) and shown, frozen and resumed. Headless Chromium
+// does neither itself (its pages stay visible, and Page.setWebLifecycleState
+// freezes nothing there), so the events are the browser's, emulated.
+const kAsides = [
+  {
+    name: 'hidden',
+    aside: () => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    },
+    back: () => {
+      delete document.visibilityState;
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    },
+  },
+  {
+    name: 'frozen',
+    aside: () => document.dispatchEvent(new Event('freeze')),
+    back: () => document.dispatchEvent(new Event('resume')),
+  },
+];
+
+test('a hidden or frozen page composes no frames; brought back it goes on a frame at a time, the music playing on', async () => {
+  const { page, errors } = await open('', { content: `(${tapAudioOutput})(); (${countAnimationFrames})();` });
+  await page.waitForFunction(() => window.orbits.frames >= 2, null, { timeout: 10000 });
+  await page.mouse.click(300, 300);
+  await page.waitForFunction(() => window.audioPeak() > 0.01, null, { timeout: 10000 });
+  for (const { name, aside, back } of kAsides) {
+    const before = await page.evaluate((script) => {
+      eval(`(${script})()`);
+      return { frames: window.orbits.frames, animationFrames: window.animationFrames };
+    }, aside.toString());
+    await page.waitForTimeout(1000);
+    const during = await page.evaluate(() => ({
+      frames: window.orbits.frames, animationFrames: window.animationFrames, peak: window.audioPeak(),
+    }));
+    assert.ok(during.animationFrames >= before.animationFrames + 10, `${name}: the browser went on with animation frames`);
+    assert.equal(during.frames, before.frames, `${name}: no frame`);
+    assert.ok(during.peak > 0.01, `${name}: the music plays on`);
+
+    await page.evaluate((script) => eval(`(${script})()`), back.toString());
+    await page.waitForFunction((n) => window.orbits.frames >= n + 5, before.frames, { timeout: 5000 });
+    const after = await framesSince(page, before.frames);
+    assert.equal(after.sharedAnimationFrame, false, `${name}, then back: one frame step at a time`);
+    assert.ok(await page.evaluate(() => window.audioPeak()) > 0.01, `${name}, then back: the music still plays`);
+  }
   assert.deepEqual(errors, []);
   await page.close();
 });
