@@ -97,9 +97,7 @@ endif()
 # orbits_library(NAME name [DEPS ...] [PRIVATE_DEPS ...])
 # A library of the folder's include/ and src/*.cpp, with the instruction sets'
 # files of src/ and src/sets/ as the table above says, less the other
-# platform's counterparts; every set's kernels also take the options of
-# ORBITS_KERNEL_OPTIMIZATION, for a build that optimises them apart from the
-# rest. A library with set
+# platform's counterparts. A library with set
 # records gets kernel_set_list.h: ORBITS_KERNEL_SET(name) for each set of the
 # target that has one, best first.
 function(orbits_library)
@@ -119,11 +117,10 @@ function(orbits_library)
     target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_link_libraries(${L_NAME} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
     foreach(set ${ORBITS_TARGET_KERNEL_SETS})
-      set(options ${ORBITS_KERNEL_FLAGS_${set}} ${ORBITS_KERNEL_OPTIMIZATION})
-      if(options)
+      if(ORBITS_KERNEL_FLAGS_${set})
         set(kernels ${srcs})
         list(FILTER kernels INCLUDE REGEX "/src/[^/]*_${set}\\.cpp$")
-        set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS "${options}")
+        set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS "${ORBITS_KERNEL_FLAGS_${set}}")
       endif()
     endforeach()
     if(records)

@@ -27,14 +27,6 @@ find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
 find_package(Threads REQUIRED)
 
-# The page downloads the program, so it is optimised for size; the pixel
-# kernels, where the frame spends its time, for speed.
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
-  string(REPLACE "-O3" "-Os" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
-  string(REPLACE "-O3" "-Os" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
-  set(ORBITS_KERNEL_OPTIMIZATION -O3)
-endif()
-
 # C++ exceptions are part of the program's error handling.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
