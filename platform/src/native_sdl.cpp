@@ -25,6 +25,13 @@ TPresentation& Presentation()
   return presentation;
 }
 
+// A pixel of the frame (0xXXRRGGBB) in the byte order of a BGR888 surface
+// (0xXXBBGGRR), the one a browser's canvas takes.
+constexpr std::uint32_t SwapRedAndBlue(std::uint32_t pixel)
+{
+  return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+}
+
 // Where the client area lands on an output of a given size.
 struct TLayout {
   std::int32_t Scale = 1;
@@ -196,19 +203,26 @@ void Window::PresentSurface(SDL_Surface* surface, std::int32_t x, std::int32_t y
     const int bytes = surface->format->BytesPerPixel;
     const auto format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    // The canvas's order needs no more than red and blue swapped, done here:
+    // the browser's SDL has no fast converter.
+    const bool swapped = format == SDL_PIXELFORMAT_BGR888;
     const std::size_t rowBytes = std::size_t(w) * s * bytes;
     Row.resize(std::size_t(w) * s);
     for (std::int32_t row = 0; row < h; ++row) {
       const std::uint32_t* src = Pixels.data() + std::int64_t{y + row} * Width + x;
       auto* dst = static_cast<std::uint8_t*>(surface->pixels) +
                   std::int64_t{layout.Top + (y + row) * s} * surface->pitch + std::int64_t{layout.Left + x * s} * bytes;
-      std::uint32_t* block = direct ? reinterpret_cast<std::uint32_t*>(dst) : Row.data();
+      std::uint32_t* block = direct || swapped ? reinterpret_cast<std::uint32_t*>(dst) : Row.data();
       if (s == 1 && direct) {
         std::memcpy(block, src, std::size_t(w) * 4);
+      } else if (swapped) {
+        for (std::int32_t col = 0; col < w; ++col)
+          std::fill_n(block + std::int64_t{col} * s, s, SwapRedAndBlue(src[col]));
       } else {
         for (std::int32_t col = 0; col < w; ++col) std::fill_n(block + std::int64_t{col} * s, s, src[col]);
       }
-      if (!direct) SDL_ConvertPixels(w * s, 1, SDL_PIXELFORMAT_ARGB8888, block, w * s * 4, format, dst, surface->pitch);
+      if (!direct && !swapped)
+        SDL_ConvertPixels(w * s, 1, SDL_PIXELFORMAT_ARGB8888, block, w * s * 4, format, dst, surface->pitch);
       for (std::int32_t copy = 1; copy < s; ++copy)
         std::memcpy(dst + std::int64_t{copy} * surface->pitch, dst, rowBytes);
     }
