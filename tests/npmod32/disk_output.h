@@ -1,6 +1,8 @@
 // Where SDL's disk audio driver writes in the plug-in's tests, and the file
 // that holds what it has written so far, which a test reads while the driver
-// is still writing.
+// is still writing. In the browser build SDL has no disk driver: there its
+// Web Audio driver plays into a stand-in for Web Audio (node_web_audio.js),
+// and the recording pulls a buffer from it each time it settles.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +20,8 @@ class TDiskOutput {
   TDiskOutput(const TDiskOutput&) = delete;
   TDiskOutput& operator=(const TDiskOutput&) = delete;
 
+  // The SDL audio driver that writes the recording.
+  static const char* const kDriver;
   // What SDL_DISKAUDIOFILE names.
   const std::string& DriverPath() const { return driverPath_; }
   // Returns once the recording holds every byte the driver has written so

@@ -2,6 +2,8 @@
 
 namespace testmod {
 
+const char* const TDiskOutput::kDriver = "disk";
+
 // The driver writes the recording itself; a reader may open it at any time.
 struct TDiskOutput::TCopier {};
 

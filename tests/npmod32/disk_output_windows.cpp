@@ -16,6 +16,8 @@
 
 namespace testmod {
 
+const char* const TDiskOutput::kDriver = "disk";
+
 struct TDiskOutput::TCopier {
   static constexpr DWORD kChunk = 1 << 16;
   std::wstring Pipe;
