@@ -154,7 +154,7 @@ endfunction()
 function(orbits_node_program target)
   if(EMSCRIPTEN)
     target_link_options(${target} PRIVATE -sENVIRONMENT=node -lnodefs.js -sFORCE_FILESYSTEM=1
-      --pre-js ${ORBITS_NODE_PRE_JS})
+      "SHELL:--pre-js ${ORBITS_NODE_PRE_JS}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ORBITS_NODE_PRE_JS})
   endif()
 endfunction()

@@ -22,6 +22,9 @@ class TDiskOutput {
 
   // The SDL audio driver that writes the recording.
   static const char* const kDriver;
+  // An SDL audio driver that plays into nothing, for a test that needs a
+  // device but not what it plays.
+  static const char* const kQuietDriver;
   // What SDL_DISKAUDIOFILE names.
   const std::string& DriverPath() const { return driverPath_; }
   // Returns once the recording holds every byte the driver has written so

@@ -9,6 +9,8 @@ namespace testmod {
 
 namespace {
 
+// The JavaScript body is kept from clang-format, which would break it.
+// clang-format off
 EM_JS(void, PullIntoRecording, (const char* recording), {
   const pulled = Module.orbitsPullAudio();
   if (!pulled) return;
@@ -19,10 +21,14 @@ EM_JS(void, PullIntoRecording, (const char* recording), {
   else
     fs.appendFileSync(path, pulled.bytes);
 });
+// clang-format on
 
 }  // namespace
 
 const char* const TDiskOutput::kDriver = "emscripten";
+// SDL's dummy driver needs a thread of its own: the stand-in, which plays
+// only when a recording pulls.
+const char* const TDiskOutput::kQuietDriver = "emscripten";
 
 struct TDiskOutput::TCopier {};
 

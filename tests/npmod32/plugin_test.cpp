@@ -395,7 +395,7 @@ TEST(Plugin, WithoutAnAudioDeviceAnInstanceIsNeverReady)
 
 TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 {
-  test_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
+  test_support::SetEnvironment("SDL_AUDIODRIVER", testmod::TDiskOutput::kQuietDriver);
   const std::string longText = "loop|" + std::string(200000, 't');
   for (const char* text : {"", "loop", "loop|true|", "controls|stereo|loop", "|||", longText.c_str()}) {
     const ModPlugHandle h = ModPlug_CreateEx(text);
@@ -409,7 +409,7 @@ TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 
 TEST(Plugin, UnknownHandlesAreHarmless)
 {
-  test_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
+  test_support::SetEnvironment("SDL_AUDIODRIVER", testmod::TDiskOutput::kQuietDriver);
   const ModPlugHandle first = ModPlug_CreateEx(kComponentText);
   const ModPlugHandle second = ModPlug_CreateEx(kComponentText);
   EXPECT_NE(first, second);

@@ -11,13 +11,16 @@ extern char** environ;
 
 namespace {
 
+// The JavaScript bodies are kept from clang-format, which would take them for
+// C++ and break them.
+// clang-format off
+
 // Starts the program (argv: its .js file and its arguments, null-ended) with
 // the environment `envp` ("NAME=value" words, null-ended) in `cwd`, waits for
 // it and keeps what it wrote for NodeRunOutput; returns its exit status, or -1
 // when it did not exit.
 EM_JS(int, NodeRunProgram, (const char* const* argv, const char* const* envp, const char* cwd), {
-  const words = (list) = >
-  {
+  const words = (list) => {
     const result = [];
     for (let at = list >> 2; HEAPU32[at]; ++at) result.push(UTF8ToString(HEAPU32[at]));
     return result;
@@ -27,13 +30,16 @@ EM_JS(int, NodeRunProgram, (const char* const* argv, const char* const* envp, co
     const equals = word.indexOf('=');
     if (equals > 0) env[word.slice(0, equals)] = word.slice(equals + 1);
   }
-  const run =
-      require('child_process')
-          .spawnSync(process.execPath, words(argv),
-                     {cwd : UTF8ToString(cwd), env : env, stdio : [ 'ignore', 'pipe', 'pipe' ], maxBuffer : 1 << 30});
-  Module.orbitsProgramRun = [ run.stdout || new Uint8Array(0), run.stderr || new Uint8Array(0) ];
-  if (run.error) Module.orbitsProgramRun[1] = new TextEncoder().encode(String(run.error));
-  return typeof run.status == = 'number' ? run.status : -1;
+  const run = require('child_process').spawnSync(process.execPath, words(argv), {
+    cwd: UTF8ToString(cwd),
+    env: env,
+    stdio: ['ignore', 'pipe', 'pipe'],
+    maxBuffer: 1 << 30
+  });
+  const empty = new Uint8Array(0);
+  const err = run.error ? new TextEncoder().encode(String(run.error)) : run.stderr || empty;
+  Module.orbitsProgramRun = [run.stdout || empty, err];
+  return typeof run.status === 'number' ? run.status : -1;
 });
 
 // The size of the last run's standard output (0) or error (1).
@@ -41,6 +47,8 @@ EM_JS(int, NodeRunOutputSize, (int which), { return Module.orbitsProgramRun[whic
 
 // Copies the last run's standard output (0) or error (1) to `to`.
 EM_JS(void, NodeRunOutput, (int which, char* to), { HEAPU8.set(Module.orbitsProgramRun[which], to); });
+
+// clang-format on
 
 std::string Output(int which)
 {
