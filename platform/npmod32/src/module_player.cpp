@@ -84,6 +84,14 @@ bool ReadModuleFile(const char* path, std::vector<std::uint8_t>& bytes)
   return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fgetc(file.get()) == EOF;
 }
 
+// A page has no threads to watch its device with, and needs none: its Web
+// Audio output stays while the page does.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWatchDevice = false;
+#else
+constexpr bool kWatchDevice = true;
+#endif
+
 bool JoinAudio()
 {
   QuietSystemAudioReports();
@@ -194,7 +202,7 @@ bool TModulePlayer::Load(const char* path)
   if (loaded && !device_ && !watcher_.joinable()) {
     if (!audioJoined_) audioJoined_ = JoinAudio();
     if (audioJoined_) device_ = OpenOutput();
-    if (device_) watcher_ = std::thread(&TModulePlayer::Watch, this);
+    if (device_ && kWatchDevice) watcher_ = std::thread(&TModulePlayer::Watch, this);
   }
   return loaded;
 }
