@@ -352,18 +352,18 @@ test('a hidden or frozen page composes no frames; brought back it goes on a fram
       return { frames: window.orbits.frames, animationFrames: window.animationFrames };
     }, aside.toString());
     await page.waitForTimeout(1000);
-    const during = await page.evaluate(() => ({
-      frames: window.orbits.frames, animationFrames: window.animationFrames, peak: window.audioPeak(),
-    }));
+    const during = await page.evaluate(() => ({ frames: window.orbits.frames, animationFrames: window.animationFrames }));
     assert.ok(during.animationFrames >= before.animationFrames + 10, `${name}: the browser went on with animation frames`);
     assert.equal(during.frames, before.frames, `${name}: no frame`);
-    assert.ok(during.peak > 0.01, `${name}: the music plays on`);
+    // The music plays on (heard within a while: a song has quiet moments).
+    await page.waitForFunction(() => window.audioPeak() > 0.01, null, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.orbits.frames), before.frames, `${name}: still no frame`);
 
     await page.evaluate((script) => eval(`(${script})()`), back.toString());
     await page.waitForFunction((n) => window.orbits.frames >= n + 5, before.frames, { timeout: 5000 });
     const after = await framesSince(page, before.frames);
     assert.equal(after.sharedAnimationFrame, false, `${name}, then back: one frame step at a time`);
-    assert.ok(await page.evaluate(() => window.audioPeak()) > 0.01, `${name}, then back: the music still plays`);
+    await page.waitForFunction(() => window.audioPeak() > 0.01, null, { timeout: 5000 });
   }
   assert.deepEqual(errors, []);
   await page.close();
