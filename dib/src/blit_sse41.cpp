@@ -72,15 +72,19 @@ inline void ByWeight(std::uint8_t o, Body body)
 
 // Four pixels blended with a weight of their own: byte K of each pixel of w
 // is that pixel's weight. One pshufb spreads it over the pixel's blue, green
-// and red bytes, clearing alpha: (w, w, w, 0) is at once `heavy` and, unpacked
-// with its complement (255 - w, 255 - w, 255 - w, 0), the weight pairs.
+// and red bytes, clearing alpha: (w, w, w, 0) is `heavy`. With green flipped,
+// (w, 255 - w, w, 0) holds both halves of the pair, and one pshufb for pixels
+// 0-1 and one for 2-3 lay out their pairs, alpha's (0, 0) from the cleared byte.
 template <int K>
 inline __m128i BlendPerPixel(__m128i s, __m128i d, __m128i w)
 {
   constexpr char a = K, b = K + 4, c = K + 8, e = K + 12, z = -128;
   const __m128i spread = _mm_shuffle_epi8(w, _mm_setr_epi8(a, a, a, z, b, b, b, z, c, c, c, z, e, e, e, z));
-  const __m128i rest = _mm_xor_si128(spread, ColourBits());
-  return BlendPairs(s, d, _mm_unpacklo_epi8(spread, rest), _mm_unpackhi_epi8(spread, rest), spread);
+  const __m128i both = _mm_xor_si128(spread, _mm_set1_epi32(0x0000FF00));
+  const __m128i pairsLo = _mm_shuffle_epi8(both, _mm_setr_epi8(0, 1, 0, 1, 0, 1, 3, 3, 4, 5, 4, 5, 4, 5, 7, 7));
+  const __m128i pairsHi =
+      _mm_shuffle_epi8(both, _mm_setr_epi8(8, 9, 8, 9, 8, 9, 11, 11, 12, 13, 12, 13, 12, 13, 15, 15));
+  return BlendPairs(s, d, pairsLo, pairsHi, spread);
 }
 
 void Alpha(const TBlitArgs& a)
