@@ -29,6 +29,15 @@ namespace {
 inline __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// Four pixels for AlignedRows (blit_pixel.h).
+struct TVector {
+  static constexpr std::int32_t kLanes = 4;
+  static __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static __m128i LoadAligned(const std::uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+  static void StoreAligned(std::uint8_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+};
+
 // R >> 8 of four pixels from weight pairs, one pair per 16-bit lane in the
 // order of the unpacked bytes: wLo for pixels 0-1, wHi for pixels 2-3. The
 // blend is this plus X.
@@ -142,12 +151,11 @@ void MaskedOpacity(const TBlitArgs& a, std::uint8_t o)
 void Transparent(const TBlitArgs& a, std::uint32_t key)
 {
   const __m128i key24 = _mm_set1_epi32(static_cast<int>(key & kColourBits));
-  SimdRows<4>(
+  AlignedRows<TVector>(
       a,
-      [key24](const std::uint8_t* s, std::uint8_t* d) {
+      [key24](const std::uint8_t* s, __m128i vd) {
         const __m128i copied = _mm_and_si128(Load(s), ColourBits());
-        const __m128i keyed = _mm_cmpeq_epi32(copied, key24);
-        Store(d, _mm_blendv_epi8(copied, Load(d), keyed));
+        return _mm_blendv_epi8(copied, vd, _mm_cmpeq_epi32(copied, key24));
       },
       [key](const std::uint8_t* ps, std::uint8_t* pd) { TransparentPixel(ps, pd, key); });
 }
