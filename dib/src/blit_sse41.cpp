@@ -1,6 +1,8 @@
 // SSSE3 and SSE4.1 kernels (the x86-64-v2 level): four pixels a step, four
 // steps a turn (SimdRows, blit_pixel.h), the remaining pixels of a row by the
-// scalar formulas. Loads and stores are unaligned and never reach past a
+// scalar formulas; Transparent, whose few operations a step leave the
+// destination's load a large share, reads it as a memory operand from
+// aligned vectors (AlignedRows). Loads and stores are unaligned and never reach past a
 // row's end. This file is compiled for SSE4.1 and its set is handed out only
 // after the processor reported it.
 //
