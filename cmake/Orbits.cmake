@@ -146,3 +146,15 @@ function(orbits_install_link)
     file(CREATE_LINK ${I_TARGET} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${I_LINK}\" SYMBOLIC)
   ")
 endfunction()
+
+# orbits_node_program(target)
+# A program that the tests run: in the WebAssembly build it runs under Node
+# (node target.js), with the host's files and Node's environment
+# (web/node_pre.js); elsewhere this does nothing.
+function(orbits_node_program target)
+  if(EMSCRIPTEN)
+    target_link_options(${target} PRIVATE -sENVIRONMENT=node -lnodefs.js -sFORCE_FILESYSTEM=1
+      "SHELL:--pre-js ${ORBITS_NODE_PRE_JS}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ORBITS_NODE_PRE_JS})
+  endif()
+endfunction()

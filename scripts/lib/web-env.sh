@@ -15,7 +15,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 _web_key=$(
   {
     dpkg-query -W -f='${Version}\n' emscripten 2>/dev/null
-    for _p in zlib1g-dev libpng-dev libjpeg-dev libxmp-dev libsdl2-dev; do
+    for _p in zlib1g-dev libpng-dev libjpeg-dev libxmp-dev libsdl2-dev libfreetype-dev; do
       dpkg-query -W -f='${source:Package} ${source:Version}\n' "$_p" 2>/dev/null | sort -u
     done
     cat "$_web_here/scripts/setup-web"

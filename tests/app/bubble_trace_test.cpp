@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -12,22 +11,15 @@
 #include "app/form1.h"
 #include "app/headless_run.h"
 #include "npmod32_fake.h"
+#include "support/programs.h"
 
 namespace {
 
-// The last line a command prints.
-std::string LastLine(const std::string& command)
+// The last line of a text.
+std::string LastLine(std::string text)
 {
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return "";
-  std::string line, last;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, p)) {
-    line += buffer;
-    if (!line.empty() && line.back() == '\n') last = std::move(line), line.clear();
-  }
-  pclose(p);
-  return last;
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') + 1);  // npos + 1 is 0
 }
 
 // An angle as bubble-trace prints it: [-]mantissa:exponent, the mantissa's
@@ -55,8 +47,10 @@ TEST(BubbleTrace, EndsWhereTheProgramsFrameStepEnds)
   for (std::uint32_t k = 1; k <= kFrames; ++k) session.Idle(k * animation::kFramePeriod);
   const app::TForm1& form = session.Form();
 
-  const std::string line = LastLine(std::string(ORBITS_LAUNCHER) + " " + BUBBLE_TRACE + " --frames " +
-                                    std::to_string(kFrames) + " --every " + std::to_string(kFrames));
+  const test_support::TProgramRun trace =
+      test_support::RunProgram(BUBBLE_TRACE, {"--frames", std::to_string(kFrames), "--every", std::to_string(kFrames)});
+  ASSERT_EQ(trace.Status, 0) << trace.Err;
+  const std::string line = LastLine(trace.Out);
   std::istringstream words(line);
   std::string frameWord, countWord, cornersWord, hash;
   unsigned long frame = 0;

@@ -1,6 +1,5 @@
 // The committed artwork and desktop icons are the generator's output, byte for
 // byte, and the asset library embeds exactly the artwork.
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +12,7 @@
 
 #include "asset_support.h"
 #include "platform/embedded.h"
-#include "support/system_calls.h"
+#include "support/programs.h"
 
 using namespace assets_test;
 
@@ -26,10 +25,9 @@ const char* const kIcons[] = {"icons/orbits-16.png", "icons/orbits-24.png", "ico
 
 TEST(Artwork, GeneratorReproducesTheCommittedFiles)
 {
-  const auto dir = std::filesystem::temp_directory_path() / ("artgen_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string command = std::string(ORBITS_LAUNCHER) + " " + ORBITS_ARTGEN + " " + dir.string() + " >/dev/null";
-  ASSERT_EQ(test_support::RunCommand(command), 0);
+  const auto dir = test_support::MakeScratchFolder("artgen_");
+  const test_support::TProgramRun run = test_support::RunProgram(ORBITS_ARTGEN, {dir.string()});
+  ASSERT_EQ(run.Status, 0) << run.Err;
   std::vector<const char*> names(std::begin(kAssets), std::end(kAssets));
   names.insert(names.end(), std::begin(kIcons), std::end(kIcons));
   for (const char* name : names) {

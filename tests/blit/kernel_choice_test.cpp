@@ -2,10 +2,8 @@
 // request into a set, the fallback of a set without an entry of its own, and,
 // in child processes started with the switch set, what each family really
 // runs.
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "dib/kernel_choice.h"
+#include "support/programs.h"
 #include "support/system_calls.h"
 
 namespace {
@@ -131,18 +130,9 @@ TEST(KernelChoice, AMissingEntryFallsBackToTheNextSupportedSetThatHasOne)
   }
 }
 
-// A WebAssembly program under Node starts no processes: there the choice is
-// tested in the one process alone.
-#if !defined(__EMSCRIPTEN__)
-struct TProbe {
-  std::string Out, Err;
-};
-
 // Runs the probe with exactly the given switch settings ("NAME=value ...").
-TProbe RunProbe(const std::string& settings)
+test_support::TProgramRun RunProbe(const std::string& settings)
 {
-  const std::string err = testing::TempDir() + "kernel_probe.err";
-  const std::string command = KERNEL_PROBE " 2>" + err;
   // The probe inherits the switches; the test's own are put back after it.
   struct TSwitch {
     const char* Name;
@@ -160,20 +150,10 @@ TProbe RunProbe(const std::string& settings)
       if (word.rfind(std::string(s.Name) + "=", 0) == 0) s.Value = word.c_str() + std::strlen(s.Name) + 1;
     test_support::SetEnvironment(s.Name, s.Value);
   }
-  TProbe result;
-  std::FILE* p = popen(command.c_str(), "r");
-  if (p) {
-    char line[256];
-    while (std::fgets(line, sizeof line, p)) result.Out += line;
-    EXPECT_EQ(test_support::ExitStatus(pclose(p)), 0) << settings << " " << command;
-  }
+  const test_support::TProgramRun run = test_support::RunProgram(KERNEL_PROBE);
+  EXPECT_EQ(run.Status, 0) << settings << " " << run.Err;
   for (const TSwitch& s : switches) test_support::SetEnvironment(s.Name, s.WasSet ? s.Saved.c_str() : nullptr);
-  if (!p) return result;
-  std::ifstream in(err);
-  std::stringstream text;
-  text << in.rdbuf();
-  result.Err = text.str();
-  return result;
+  return run;
 }
 
 // "set blit render filter": the set and the set each family's entry comes from.
@@ -200,14 +180,14 @@ TEST(KernelChoice, EveryFamilyFollowsTheSwitchInAChildProcess)
   EXPECT_EQ(RunProbe("ORBITS_KERNELS=scalar ORBITS_BLIT=" + std::string(Best().Name)).Out,
             "scalar scalar scalar scalar\n");
 
-  const TProbe unset = RunProbe("");
+  const test_support::TProgramRun unset = RunProbe("");
   EXPECT_EQ(unset.Out, Families(Best()));
   EXPECT_EQ(unset.Err, "");
 
   for (const TInstructionSet* request : InstructionSets()) {
     SCOPED_TRACE(request->Name);
     const TInstructionSet& set = ChooseInstructionSet(request->Name, nullptr);
-    const TProbe probe = RunProbe(std::string("ORBITS_KERNELS=") + request->Name);
+    const test_support::TProgramRun probe = RunProbe(std::string("ORBITS_KERNELS=") + request->Name);
     EXPECT_EQ(probe.Out, Families(set));
     EXPECT_EQ(Lines(probe.Err), &set == request ? 0 : 1) << probe.Err;
     // A set with all three entries runs them all.
@@ -216,10 +196,9 @@ TEST(KernelChoice, EveryFamilyFollowsTheSwitchInAChildProcess)
       EXPECT_EQ(probe.Out, name + " " + name + " " + name + " " + name + "\n");
     }
   }
-  const TProbe bogus = RunProbe("ORBITS_KERNELS=bogus");
+  const test_support::TProgramRun bogus = RunProbe("ORBITS_KERNELS=bogus");
   EXPECT_EQ(bogus.Out, Families(Best()));
   EXPECT_EQ(Lines(bogus.Err), 1) << bogus.Err;
 }
-#endif
 
 }  // namespace

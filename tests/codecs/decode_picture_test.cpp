@@ -1,32 +1,25 @@
 // The decode-picture tool: pictures of each kind become RGBA PNGs with the
 // icon's mask as alpha; a refused file exits with status 1 and a message.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "support/system_calls.h"
+#include "support/programs.h"
 #include "test_support.h"
 
 using namespace codecs_test;
 
 namespace {
 
-int RunTool(const std::string& args, const std::string& errFile)
+test_support::TProgramRun RunTool(const std::string& in, const std::string& out)
 {
-  return test_support::RunCommand(std::string(ORBITS_LAUNCHER) + " " + ORBITS_DECODE_PICTURE + " " + args + " 2>" +
-                                  errFile);
+  return test_support::RunProgram(ORBITS_DECODE_PICTURE, {in, out});
 }
 
 class DecodePicture : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
-    dir_ = std::filesystem::temp_directory_path() / ("decode_picture_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = test_support::MakeScratchFolder("decode_picture_"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::filesystem::path dir_;
@@ -43,7 +36,7 @@ TEST_F(DecodePicture, WritesRgbaPngs)
                {"orbits.ico", 32, 32, 349}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Asset);
-    ASSERT_EQ(RunTool(AssetPath(c.Asset) + " " + Path("out.png"), Path("err.txt")), 0);
+    ASSERT_EQ(RunTool(AssetPath(c.Asset), Path("out.png")).Status, 0);
     const TPngPicture png = ReadPng(Path("out.png"), true);
     ASSERT_EQ(png.Width, c.Width);
     ASSERT_EQ(png.Height, c.Height);
@@ -55,7 +48,7 @@ TEST_F(DecodePicture, WritesRgbaPngs)
     EXPECT_EQ(transparent, c.Transparent);
   }
   // The logo's palette is resolved: its bottom-left pixel is yellow.
-  ASSERT_EQ(RunTool(AssetPath("logo.bmp") + " " + Path("logo.png"), Path("err.txt")), 0);
+  ASSERT_EQ(RunTool(AssetPath("logo.bmp"), Path("logo.png")).Status, 0);
   const TPngPicture logo = ReadPng(Path("logo.png"), true);
   const std::uint8_t* bottomLeft = &logo.Pixels[static_cast<std::size_t>(40) * 178 * 4];
   EXPECT_EQ(bottomLeft[0], 255);
@@ -70,9 +63,9 @@ TEST_F(DecodePicture, RefusedFileExitsWithStatusOne)
   std::ofstream(Path("text.txt")) << "not a picture\n";
   for (const char* name : {"cut.jpg", "text.txt", "missing.bmp"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(RunTool(Path(name) + " " + Path("out.png"), Path("err.txt")), 1);
-    const Bytes err = ReadFile(Path("err.txt"));
-    EXPECT_NE(std::string(err.begin(), err.end()).find(name), std::string::npos);
+    const test_support::TProgramRun run = RunTool(Path(name), Path("out.png"));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find(name), std::string::npos) << run.Err;
   }
 }
 

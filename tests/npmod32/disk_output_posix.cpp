@@ -2,6 +2,9 @@
 
 namespace testmod {
 
+const char* const TDiskOutput::kDriver = "disk";
+const char* const TDiskOutput::kQuietDriver = "dummy";
+
 // The driver writes the recording itself; a reader may open it at any time.
 struct TDiskOutput::TCopier {};
 

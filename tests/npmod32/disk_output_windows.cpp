@@ -16,6 +16,9 @@
 
 namespace testmod {
 
+const char* const TDiskOutput::kDriver = "disk";
+const char* const TDiskOutput::kQuietDriver = "dummy";
+
 struct TDiskOutput::TCopier {
   static constexpr DWORD kChunk = 1 << 16;
   std::wstring Pipe;

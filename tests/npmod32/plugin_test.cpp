@@ -1,5 +1,6 @@
-// The real plug-in, heard through SDL's disk audio driver: the output goes to
-// a file as raw 16-bit stereo, written as fast as the mixer runs.
+// The real plug-in, heard through SDL's disk audio driver (in the browser
+// build, its Web Audio driver, recorded by the test): the output goes to a
+// file as raw 16-bit stereo, written as fast as the mixer runs.
 #include "platform/npmod32.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ class DiskAudio : public ::testing::Test {
     fs::create_directories(dir_);
     output_ = dir_ / "output.raw";
     disk_ = std::make_unique<testmod::TDiskOutput>(output_);
-    test_support::SetEnvironment("SDL_AUDIODRIVER", "disk");
+    test_support::SetEnvironment("SDL_AUDIODRIVER", testmod::TDiskOutput::kDriver);
     test_support::SetEnvironment("SDL_DISKAUDIOFILE", disk_->DriverPath().c_str());
     // No pause between buffers. SDL's Windows build returns every variable
     // in one buffer, so the file name it reads first would become the delay
@@ -310,8 +311,9 @@ TEST_F(DiskAudio, DestroyWhilePlayingEndsTheOutput)
   EXPECT_EQ(ModPlug_IsPlaying(h), 0);
 }
 
-#ifndef _WIN32
-// The module helper's process is the desktop's, not Windows'.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// The module helper's process on Linux (Windows' is helper_test.cpp's; the
+// browser has none).
 
 // The process ids of this process's children.
 std::vector<pid_t> Children()
@@ -393,7 +395,7 @@ TEST(Plugin, WithoutAnAudioDeviceAnInstanceIsNeverReady)
 
 TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 {
-  test_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
+  test_support::SetEnvironment("SDL_AUDIODRIVER", testmod::TDiskOutput::kQuietDriver);
   const std::string longText = "loop|" + std::string(200000, 't');
   for (const char* text : {"", "loop", "loop|true|", "controls|stereo|loop", "|||", longText.c_str()}) {
     const ModPlugHandle h = ModPlug_CreateEx(text);
@@ -407,7 +409,7 @@ TEST(Plugin, MalformedParameterTextsStillMakeAnInstance)
 
 TEST(Plugin, UnknownHandlesAreHarmless)
 {
-  test_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
+  test_support::SetEnvironment("SDL_AUDIODRIVER", testmod::TDiskOutput::kQuietDriver);
   const ModPlugHandle first = ModPlug_CreateEx(kComponentText);
   const ModPlugHandle second = ModPlug_CreateEx(kComponentText);
   EXPECT_NE(first, second);

@@ -1,8 +1,7 @@
-// The kernel services: the tick counter and its simulated clock, the
-// per-thread last error, message texts, and the pseudo-random generator.
+// The kernel services: the tick counter and its simulated clock, message
+// texts, and the pseudo-random generator (the per-thread last error is
+// kernel_thread_test.cpp's).
 #include <gtest/gtest.h>
-
-#include <thread>
 
 #include "platform/kernel.h"
 #include "platform/system.h"
@@ -17,22 +16,6 @@ TEST(Kernel, TickSourceCanBeReplacedAndRestored)
   SetTickSource(nullptr);
   EXPECT_LT(GetTickCount() - a, 60000u);  // the real, monotonic clock again
 }
-
-// A page runs the program on one thread: the WebAssembly build has none to
-// start.
-#if !defined(__EMSCRIPTEN__)
-TEST(Kernel, LastErrorIsPerThread)
-{
-  SetLastError(87);
-  DWORD seen = 1;
-  std::thread([&] {
-    seen = GetLastError();
-    SetLastError(8);
-  }).join();
-  EXPECT_EQ(seen, 0u);
-  EXPECT_EQ(GetLastError(), 87u);
-}
-#endif
 
 TEST(Kernel, MessageTexts)
 {

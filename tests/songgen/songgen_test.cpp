@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
-#include <unistd.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +11,7 @@
 
 #include "module_extent.h"
 #include "support/files.h"
-#include "support/system_calls.h"
+#include "support/programs.h"
 
 namespace {
 
@@ -25,10 +24,9 @@ std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) { return U
 
 TEST(Songgen, ReproducesTheCommittedModulesByteForByte)
 {
-  const fs::path out = fs::temp_directory_path() / ("songgen-" + std::to_string(getpid()));
-  fs::remove_all(out);
-  const std::string command = std::string(ORBITS_LAUNCHER) + " \"" + SONGGEN_PATH + "\" \"" + out.string() + "\"";
-  ASSERT_EQ(test_support::RunCommand(command), 0);
+  const fs::path out = test_support::MakeScratchFolder("songgen-");
+  const test_support::TProgramRun run = test_support::RunProgram(SONGGEN_PATH, {out.string()});
+  ASSERT_EQ(run.Status, 0) << run.Err;
   for (const char* name : {"song.s3m", "song.xm"}) {
     SCOPED_TRACE(name);
     const std::vector<std::uint8_t> made = test_support::ReadFile(out / name);

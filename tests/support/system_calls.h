@@ -37,17 +37,4 @@ inline int ExitStatus(int systemResult)
 #endif
 }
 
-// Runs a command line of quoted words and redirections through the system's
-// shell; its exit status as ExitStatus gives it. (cmd.exe drops the first and
-// the last quote of a line that begins with one: the whole line is quoted
-// once more for it.)
-inline int RunCommand(const std::string& command)
-{
-#ifdef _WIN32
-  return ExitStatus(std::system(("\"" + command + "\"").c_str()));
-#else
-  return ExitStatus(std::system(command.c_str()));
-#endif
-}
-
 }  // namespace test_support

@@ -55,6 +55,14 @@ bool ReadModuleFile(const char* path, std::vector<std::uint8_t>& bytes)
   return in.gcount() == static_cast<std::streamsize>(size);
 }
 
+// A page has no threads to watch its device with, and needs none: its Web
+// Audio output stays while the page does.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWatchDevice = false;
+#else
+constexpr bool kWatchDevice = true;
+#endif
+
 bool JoinAudio()
 {
   QuietSystemAudioReports();
@@ -165,7 +173,7 @@ bool TModulePlayer::Load(const char* path)
   if (loaded && !device_ && !watcher_.joinable()) {
     if (!audioJoined_) audioJoined_ = JoinAudio();
     if (audioJoined_) device_ = OpenOutput();
-    if (device_) watcher_ = std::thread(&TModulePlayer::Watch, this);
+    if (device_ && kWatchDevice) watcher_ = std::thread(&TModulePlayer::Watch, this);
   }
   return loaded;
 }
