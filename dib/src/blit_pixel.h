@@ -211,6 +211,70 @@ inline void SimdRows(const TBlitArgs& a, Step step, Pixel pixel)
     LaneRows<Lanes, false>(a, step, pixel);
 }
 
+// The walk of a SIMD set whose vectors V (V::Load, V::LoadAligned, V::Store,
+// V::StoreAligned; V::kLanes pixels) are best read from aligned destination
+// memory, as legacy SSE, which takes a memory operand only when it is
+// aligned. On a row of at least kLanes pixels whose destination lies on
+// 4-byte boundaries, blend(s, vd), the row's pixels at s blended onto vd,
+// runs first on the row's first and its last kLanes pixels, then on the
+// aligned vectors between them; the first and last results are stored after
+// those. Every result comes from the pixels as they were, so the vectors that
+// overlap store the same pixels, and no row goes pixel by pixel at its ends.
+// Shorter rows go pixel by pixel, other rows through SimdRows. Prefetching
+// follows Prefetches, as in SimdRows.
+template <class V, class Blend, class Pixel>
+inline void AlignedRows(const TBlitArgs& a, Blend blend, Pixel pixel)
+{
+  constexpr std::int32_t kLanes = V::kLanes, kLine = 16;  // pixels per cache line
+  constexpr std::uintptr_t kAlign = 4 * kLanes;
+  static_assert(kLine % kLanes == 0);
+  const auto step = [blend](const std::uint8_t* s, std::uint8_t* d) { V::Store(d, blend(s, V::Load(d))); };
+  const auto aligned = [blend](const std::uint8_t* s, std::uint8_t* d) {
+    V::StoreAligned(d, blend(s, V::LoadAligned(d)));
+  };
+  const TRowOrder o = InAddressOrder(a);
+  const std::uint8_t* lastRowSrc = o.Src + (a.Rows - 1) * o.SrcStep;
+  const std::uint8_t* lastRowDst = o.Dst + (a.Rows - 1) * o.DstStep;
+  const bool prefetch = Prefetches(a);
+  ForEachRow(a, [&](const std::uint8_t* s, std::uint8_t* d, std::int32_t n) {
+    if (n < kLanes) return PixelRun(s, d, n, pixel);
+    if ((reinterpret_cast<std::uintptr_t>(d) & 3) != 0) {
+      for (; n >= kLanes; n -= kLanes, s += 4 * kLanes, d += 4 * kLanes) step(s, d);
+      return PixelRun(s, d, n, pixel);
+    }
+    const std::ptrdiff_t aheadSrc = s == lastRowSrc ? 0 : o.SrcStep, aheadDst = d == lastRowDst ? 0 : o.DstStep;
+    // The parts of a vector before the first aligned one and after the last.
+    const std::int32_t head =
+        static_cast<std::int32_t>(((kAlign - (reinterpret_cast<std::uintptr_t>(d) & (kAlign - 1))) & (kAlign - 1)) / 4);
+    const bool ragged = head != 0 || (n - head) % kLanes != 0;
+    std::uint8_t* const firstDst = d;
+    std::uint8_t* const lastDst = d + 4 * static_cast<std::ptrdiff_t>(n - kLanes);
+    decltype(V::Load(d)) first{}, last{};
+    if (ragged) {
+      first = blend(s, V::Load(firstDst));
+      last = blend(s + 4 * static_cast<std::ptrdiff_t>(n - kLanes), V::Load(lastDst));
+    }
+    s += 4 * head;
+    d += 4 * head;
+    n -= head;
+    if (prefetch) {
+      for (; n >= kLine; n -= kLine, s += 4 * kLine, d += 4 * kLine) {
+        __builtin_prefetch(s + aheadSrc);
+        __builtin_prefetch(d + aheadDst);
+        for (std::int32_t k = 0; k < kLine; k += kLanes) aligned(s + 4 * k, d + 4 * k);
+      }
+    } else {
+      for (; n >= kLine; n -= kLine, s += 4 * kLine, d += 4 * kLine)
+        for (std::int32_t k = 0; k < kLine; k += kLanes) aligned(s + 4 * k, d + 4 * k);
+    }
+    for (; n >= kLanes; n -= kLanes, s += 4 * kLanes, d += 4 * kLanes) aligned(s, d);
+    if (ragged) {
+      V::Store(firstDst, first);
+      V::Store(lastDst, last);
+    }
+  });
+}
+
 }  // namespace
 
 // Copy moves each row as one block; every kernel set shares it.

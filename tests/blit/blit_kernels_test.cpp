@@ -402,6 +402,28 @@ void ExpectSetsEqualReference(const std::vector<const TInstructionSet*>& sets, c
   }
 }
 
+// Copy of adjacent rows, walked either way, over more rows than one block of
+// its copy holds and a last block that is only partly full: every row lands in
+// its own place, and nothing around the rows changes.
+TEST(BlitKernels, CopyOfAdjacentRowsMovesEveryRow)
+{
+  constexpr std::int32_t count = 1000, rows = 300;  // 1.2 MB
+  std::mt19937 rng(4099u);
+  for (const TInstructionSet* set : AllSets()) {
+    for (const std::ptrdiff_t step : {-std::ptrdiff_t{count} * 4, std::ptrdiff_t{count} * 4}) {
+      SCOPED_TRACE(std::string(set->Name) + (step < 0 ? ", downwards" : ", upwards"));
+      TRowBuffer src({count, rows, step}), dst({count, rows, step});
+      FillRandom(src.Bytes, rng);
+      FillRandom(dst.Bytes, rng);
+      std::vector<std::uint8_t> expected = dst.Bytes;
+      for (std::int32_t r = 0; r < rows; ++r)
+        std::memcpy(&expected[dst.FirstOffset + step * r], src.First() + step * r, count * 4);
+      set->Blit->Copy({src.First(), dst.First(), src.Back(), dst.Back(), count, rows});
+      ASSERT_EQ(dst.Bytes, expected);
+    }
+  }
+}
+
 class BlitKernelsEquality : public testing::TestWithParam<ERoutine> {};
 
 TEST_P(BlitKernelsEquality, EverySetEqualsTheReference)
