@@ -7,11 +7,18 @@ BACKGROUND=${BACKGROUND:?path of the background picture}
 start_x
 start_app
 
-geometry=$(xwininfo -id "$WIN")
-echo "$geometry" | grep -q 'Absolute upper-left X:  212' || fail "window not at x 212: $geometry"
-echo "$geometry" | grep -q 'Absolute upper-left Y:  159' || fail "window not at y 159: $geometry"
-echo "$geometry" | grep -q 'Width: 600' || fail "width not 600"
-echo "$geometry" | grep -q 'Height: 450' || fail "height not 450"
+# A loaded X server may report the window once before its first configure
+# has been applied: the geometry counts once it holds, within a second.
+placed() {
+  echo "$geometry" | grep -q 'Absolute upper-left X:  212' && echo "$geometry" | grep -q 'Absolute upper-left Y:  159' &&
+    echo "$geometry" | grep -q 'Width: 600' && echo "$geometry" | grep -q 'Height: 450'
+}
+for _ in $(seq 20); do
+  geometry=$(xwininfo -id "$WIN")
+  placed && break
+  sleep 0.05
+done
+placed || fail "window not 600 x 450 at (212, 159): $geometry"
 props=$(xprop -id "$WIN")
 echo "$props" | grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0' || fail "no borderless Motif hints: $props"
 echo "$props" | grep -q '_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0' || fail "window has a frame"
