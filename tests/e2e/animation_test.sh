@@ -12,12 +12,7 @@ shot "$WORK/one.png"
 sleep 1
 shot "$WORK/two.png"
 
-inside=$(differing "$WORK/one.png" "$WORK/two.png" 481x337+212+159)
-[ "$inside" -gt 500 ] || fail "viewport barely changed in a second: $inside pixels"
-for outside in 119x450+693+159 600x113+212+496; do
-  n=$(differing "$WORK/one.png" "$WORK/two.png" "$outside")
-  [ "$n" = 0 ] || fail "$n pixels changed outside the viewport in $outside"
-done
+expect_viewport_moves "$WORK/one.png" "$WORK/two.png"
 
 # The logo: every pixel of it that is not its yellow key is on screen at the
 # client's top-left corner. The picture is decoded by ImageMagick, not by the

@@ -106,6 +106,48 @@ differing() {
   compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true
 }
 
+# The window's place on the 1024 x 768 screen: 600 x 450 at (212, 159).
+# Waits up to a second for $WIN to stand there: a loaded X server may report
+# the window once before its first configure has been applied.
+expect_placed() {
+  local geometry=""
+  for _ in $(seq 20); do
+    geometry=$(xwininfo -id "$WIN")
+    echo "$geometry" | grep -q 'Absolute upper-left X:  212' && echo "$geometry" | grep -q 'Absolute upper-left Y:  159' &&
+      echo "$geometry" | grep -q 'Width: 600' && echo "$geometry" | grep -q 'Height: 450' && return 0
+    sleep 0.05
+  done
+  fail "window not 600 x 450 at (212, 159): $geometry"
+}
+
+# background_mismatch SHOT [LEFT TOP]: prints what differs between the client
+# area at (LEFT, TOP) of a screenshot (default: the centred window) and
+# $BACKGROUND at points outside the viewport, nothing when every point
+# matches. The picture is decoded by ImageMagick, not by the program's own
+# decoder, whose slips would then show on both sides.
+background_mismatch() {
+  local shot=$1 left=${2:-212} top=${3:-159} want got
+  [ -f "$WORK/background.png" ] || convert "${BACKGROUND:?path of the background picture}" -strip PNG24:"$WORK/background.png"
+  for point in "490 10" "599 449" "20 345" "300 440" "560 300" "481 200" "100 337"; do
+    set -- $point
+    want=$(pixel "$WORK/background.png" "$1" "$2")
+    got=$(pixel "$shot" $((left + $1)) $((top + $2)))
+    [ "$want" = "$got" ] || { echo "client pixel ($1, $2) at ($left, $top) is $got, background has $want"; return; }
+  done
+}
+
+# expect_viewport_moves A B: between two screenshots of the centred window
+# the viewport changed and nothing outside it did.
+expect_viewport_moves() {
+  local inside n
+  inside=$(differing "$1" "$2" 481x337+212+159)
+  [ "$inside" -gt 500 ] || fail "viewport barely changed in a second: $inside pixels"
+  for outside in 119x450+693+159 600x113+212+496; do
+    n=$(differing "$1" "$2" "$outside")
+    [ "$n" = 0 ] || fail "$n pixels changed outside the viewport in $outside"
+  done
+}
+
 # Peak of the 16-bit samples written so far (0 when there are none).
 peak() {
   [ -s "$1" ] || { echo 0; return; }

@@ -69,19 +69,12 @@ LEFT=$((LEFT - 1)) TOP=$((TOP - 1 + 40))
 # Outside the viewport the picture is the background, as ImageMagick decodes
 # it, and the viewport animates. A compositor under load may take a while to
 # show the first frames: the checks are tried again for a few seconds.
-convert "$BACKGROUND" -strip PNG24:"$WORK/background.png"
 import -window "$output" "$WORK/screen.png"
 problem="not checked"
 for _ in $(seq 30); do
   sleep 0.1
   import -window "$output" "$WORK/later.png"
-  problem=""
-  for point in "490 10" "599 449" "20 345" "300 440" "560 300" "481 200" "100 337"; do
-    set -- $point
-    want=$(pixel "$WORK/background.png" "$1" "$2")
-    got=$(pixel "$WORK/later.png" $((LEFT + $1)) $((TOP + $2)))
-    [ "$want" = "$got" ] || problem="client pixel ($1, $2) at ($LEFT, $TOP) is $got, background has $want"
-  done
+  problem=$(background_mismatch "$WORK/later.png" "$LEFT" "$TOP")
   changed=$(differing "$WORK/screen.png" "$WORK/later.png" "481x337+$LEFT+$TOP")
   [ "$changed" -gt 100 ] || problem="${problem:-the viewport does not animate ($changed pixels changed)}"
   [ -z "$problem" ] && break

@@ -12,11 +12,7 @@ parec --device=orbits_sink.monitor --format=s16le --channels=2 --rate=44100 --ra
 RECORDER=$!
 start_windows_app
 
-geometry=$(xwininfo -id "$WIN")
-echo "$geometry" | grep -q 'Absolute upper-left X:  212' || fail "window not at x 212: $geometry"
-echo "$geometry" | grep -q 'Absolute upper-left Y:  159' || fail "window not at y 159: $geometry"
-echo "$geometry" | grep -q 'Width: 600' || fail "width not 600: $geometry"
-echo "$geometry" | grep -q 'Height: 450' || fail "height not 450: $geometry"
+expect_placed
 # Borderless: the window manager gave it no frame.
 props=$(xprop -id "$WIN")
 echo "$props" | grep -q '_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0' || fail "window has a frame: $props"
@@ -25,19 +21,9 @@ sleep 1
 shot "$WORK/one.png"
 sleep 1
 shot "$WORK/two.png"
-inside=$(differing "$WORK/one.png" "$WORK/two.png" 481x337+212+159)
-[ "$inside" -gt 500 ] || fail "viewport barely changed in a second: $inside pixels"
-for outside in 119x450+693+159 600x113+212+496; do
-  n=$(differing "$WORK/one.png" "$WORK/two.png" "$outside")
-  [ "$n" = 0 ] || fail "$n pixels changed outside the viewport in $outside"
-done
-convert "$BACKGROUND" -strip PNG24:"$WORK/background.png"
-for point in "490 10" "599 449" "20 345" "300 440" "560 300" "481 200" "100 337"; do
-  set -- $point
-  want=$(pixel "$WORK/background.png" "$1" "$2")
-  got=$(pixel "$WORK/two.png" $((212 + $1)) $((159 + $2)))
-  [ "$want" = "$got" ] || fail "client pixel ($1, $2) is $got, background has $want"
-done
+expect_viewport_moves "$WORK/one.png" "$WORK/two.png"
+problem=$(background_mismatch "$WORK/two.png")
+[ -z "$problem" ] || fail "$problem"
 
 # Two seconds and more of playing: the module is heard.
 kill "$RECORDER" 2>/dev/null || true
