@@ -6,6 +6,12 @@
 . "$(dirname "$0")/lib.sh"
 BACKGROUND=${BACKGROUND:?path of the background picture}
 
+# A prefix of its own, so a Wine server of its own: the build's shared server
+# keeps the desktop process that the first program started in it made, and
+# when that was a program without a display (as the planted-DLL test runs
+# them), every window asked of that server later fails.
+export WINEPREFIX="$WORK/prefix" PRIVATE_PREFIX=1
+
 start_x
 start_pulse
 parec --device=orbits_sink.monitor --format=s16le --channels=2 --rate=44100 --raw >"$WORK/heard.raw" 2>"$WORK/parec.log" &
