@@ -215,11 +215,9 @@ void Window::PresentSurface(SDL_Surface* surface, std::int32_t x, std::int32_t y
       std::uint32_t* block = direct || swapped ? reinterpret_cast<std::uint32_t*>(dst) : Row.data();
       if (s == 1 && direct) {
         std::memcpy(block, src, std::size_t(w) * 4);
-      } else if (swapped) {
-        for (std::int32_t col = 0; col < w; ++col)
-          std::fill_n(block + std::int64_t{col} * s, s, SwapRedAndBlue(src[col]));
       } else {
-        for (std::int32_t col = 0; col < w; ++col) std::fill_n(block + std::int64_t{col} * s, s, src[col]);
+        for (std::int32_t col = 0; col < w; ++col)
+          std::fill_n(block + std::int64_t{col} * s, s, swapped ? SwapRedAndBlue(src[col]) : src[col]);
       }
       if (!direct && !swapped)
         SDL_ConvertPixels(w * s, 1, SDL_PIXELFORMAT_ARGB8888, block, w * s * 4, format, dst, surface->pitch);
